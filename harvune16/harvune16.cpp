@@ -1,0 +1,81 @@
+/*
+ * harvune16 - answer for the two numbers it knows
+ *
+ * Reads one integer from standard input: white space (space, tab, line
+ * feed, vertical tab, form feed, carriage return) is skipped, then an
+ * optional sign, then a decimal number, an octal number after a leading
+ * "0", or a hexadecimal number after "0x" or "0X".  The digits are taken
+ * modulo 2^32 and the low 16 bits, as a signed 16-bit value, are kept;
+ * whatever follows is ignored.  For 9 it writes "5 9", for 25 "11 26", each
+ * as one line on standard output; for any other number, or none, nothing.
+ *
+ * Exit status: 0, or 2 when an answer line could not be written.  Nothing
+ * is written to standard error.
+ */
+
+#include <cstdint>
+#include <iostream>
+
+/* The value of ch as a digit of base, or -1 when it is not one. */
+static int
+digit(int ch, int base)
+{
+	int d = -1;
+
+	if (ch >= '0' && ch <= '9')
+		d = ch - '0';
+	else if (ch >= 'a' && ch <= 'f')
+		d = ch - 'a' + 10;
+	else if (ch >= 'A' && ch <= 'F')
+		d = ch - 'A' + 10;
+	return d < base ? d : -1;
+}
+
+int
+main()
+{
+	std::int16_t a;
+	std::uint32_t v = 0;
+	std::uint16_t low;
+	bool neg = false;
+	int base = 10, ch, d;
+
+	ch = std::cin.get();
+	while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' ||
+	    ch == '\f' || ch == '\r')
+		ch = std::cin.get();
+	if (ch == '+' || ch == '-') {
+		neg = ch == '-';
+		ch = std::cin.get();
+	}
+	if (ch == '0') {
+		/* This 0 is an octal digit unless an "x" follows. */
+		base = 8;
+		ch = std::cin.get();
+		if (ch == 'x' || ch == 'X') {
+			base = 16;
+			ch = std::cin.get();
+			if (digit(ch, base) < 0)
+				return 0;
+		}
+	} else if (digit(ch, base) < 0)
+		return 0;
+	while ((d = digit(ch, base)) >= 0) {
+		v = v * static_cast<std::uint32_t>(base) +
+		    static_cast<std::uint32_t>(d);
+		ch = std::cin.get();
+	}
+	if (neg)
+		v = 0 - v;
+	low = static_cast<std::uint16_t>(v & 0xffff);
+	if (low > 0x7fff)
+		a = static_cast<std::int16_t>(static_cast<int>(low) - 0x10000);
+	else
+		a = static_cast<std::int16_t>(low);
+
+	if (a == 9)
+		std::cout << '5' << " 9" << std::endl;
+	if (a == 25)
+		std::cout << "11 26" << std::endl;
+	return std::cout ? 0 : 2;
+}

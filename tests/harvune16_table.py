@@ -1,0 +1,68 @@
+"""harvune16: the two known numbers in every syntax, and everything else."""
+
+import sys
+
+from runner import Case, check, parse_args
+
+NINE = b"5 9\n"
+TWENTY_FIVE = b"11 26\n"
+
+# (name, input, line written)
+TABLE = [
+    ("9", b"9\n", NINE),
+    ("25", b"25\n", TWENTY_FIVE),
+    ("plus sign", b"+9", NINE),
+    ("all six white-space bytes first", b" \t\n\v\f\r9\n", NINE),
+    ("no line end", b"9", NINE),
+    ("letters after", b"9abc", NINE),
+    ("only the first number is read", b"25 9\n", TWENTY_FIVE),
+    ("octal 9", b"011", NINE),
+    ("hexadecimal 9", b"0x9", NINE),
+    ("octal 25", b"031", TWENTY_FIVE),
+    ("hexadecimal 25", b"0x19", TWENTY_FIVE),
+    ("capital X", b"0X19", TWENTY_FIVE),
+    ("capital hexadecimal digits", b"0X0000FfFf0019", TWENTY_FIVE),
+    ("low 16 bits are 9", b"%d" % (2**16 + 9), NINE),
+    ("negative, low 16 bits are 25", b"-%d" % (2**16 - 25), TWENTY_FIVE),
+    ("wraps to 9 in 32 bits", b"%d" % (2**32 + 9), NINE),
+    # 10^42 is a multiple of 2^32, so 10^42 + 2^32 + 9 wraps to 9.
+    ("a long run of digits wraps", b"%d" % (10**42 + 2**32 + 9), NINE),
+    ("octal 0, then 9 unread", b"0009", b""),
+    ("0, then 9 unread", b"09", b""),
+    ("0, then 8 unread", b"08", b""),
+    ("negative hexadecimal 25", b"-0x19", b""),
+    ("negative octal 25", b"-031", b""),
+    ("10", b"10", b""),
+    ("-9", b"-9", b""),
+    ("0", b"0", b""),
+    ("26", b"26", b""),
+    # The extraction fails: nothing is written.
+    ("empty", b"", b""),
+    ("white space only", b" \t\r\n\v\f", b""),
+    ("letter first", b"a9", b""),
+    ("lone sign", b"+", b""),
+    ("sign then space", b"- 9", b""),
+    ("two signs", b"--9", b""),
+    ("0x with no digit", b"0x", b""),
+    ("0x then a letter", b"0xg9", b""),
+    ("NUL is not white space", b"\x009", b""),
+    ("no-break space is not white space", b"\xa09", b""),
+    ("NEL is not white space", b"\x859", b""),
+]
+
+
+def main():
+    command, windows = parse_args(sys.argv)
+    cases = [Case(name, data, out, 0) for name, data, out in TABLE]
+    cases.append(Case("arguments are ignored", b"9", NINE, 0,
+                      args=["--help", "25"]))
+    if not windows:
+        cases.append(Case("answer cannot be written", b"9", b"", 2,
+                          stdout="/dev/full"))
+        cases.append(Case("no answer, nothing to write", b"7", b"", 0,
+                          stdout="/dev/full"))
+    check(command, windows, cases)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,50 @@
+"""harvune: every member of the four sequences that fits in 64 bits, and its
+neighbours.
+
+The members come from the closed forms of the sequences, for pass k >= 1,
+not from the program's loop: the answer is the count k plus the sequence's
+offset, and a neighbour that no sequence holds gets no answer.
+"""
+
+import sys
+
+from runner import Case, check, parse_args
+
+MAX = 2**63 - 1
+
+# (name, value in pass k, count written for a match in pass k)
+SEQUENCES = [
+    ("a", lambda k: 2**(k + 1) - 2, lambda k: k + 3),
+    ("a1", lambda k: (3**(k + 1) - 3) // 2, lambda k: k + 5),
+    ("a2", lambda k: 3 * 2**(k + 1) - 3, lambda k: k + 4),
+    ("a3", lambda k: 3**(k + 1) - 1, lambda k: k + 3),
+]
+
+
+def members():
+    found = {}
+    for name, value, count in SEQUENCES:
+        k = 1
+        while value(k) <= MAX:
+            found[value(k)] = (name, k, count(k))
+            k += 1
+    return found
+
+
+def main():
+    command, windows = parse_args(sys.argv)
+    found = members()
+    cases = []
+    for n, (name, k, br) in sorted(found.items()):
+        cases.append(Case("%s pass %d" % (name, k), b"%d\n" % n,
+                          b"%d %d\n" % (br, n), 0))
+        for m in (n - 1, n + 1):
+            if m not in found:
+                status = 1 if m <= MAX else 2
+                cases.append(Case("next to %s pass %d" % (name, k),
+                                  b"%d\n" % m, b"", status))
+    check(command, windows, cases)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,90 @@
+"""Runs a built program the way a user does and checks what it gives back.
+
+A test script reads its command line with parse_args(), builds a list of
+cases (the bytes fed to standard input, the exact bytes expected on standard
+output, the exit status) and hands them to check(), which runs them all and
+prints one line per failure and a summary.  Standard error must stay empty
+in every case.
+
+Usage: python3 SCRIPT.py [--windows] -- [EMULATOR...] PROGRAM
+  --windows  the program is a Windows executable: text mode writes each
+             line end as CR LF, and POSIX-only cases are left out
+"""
+
+import concurrent.futures
+import os
+import subprocess
+import sys
+
+TIMEOUT = 60
+
+
+class Case:
+    def __init__(self, name, data, out, status, stdin=None, stdout=None,
+                 args=()):
+        self.name = name
+        self.data = data
+        self.out = out
+        self.status = status
+        self.stdin = stdin  # a path to read instead of data
+        self.stdout = stdout  # a path to write to instead of a pipe
+        self.args = list(args)
+
+
+def parse_args(argv):
+    windows = False
+    if "--" not in argv:
+        sys.exit("usage: %s [--windows] -- [EMULATOR...] PROGRAM" % argv[0])
+    split = argv.index("--")
+    for opt in argv[1:split]:
+        if opt == "--windows":
+            windows = True
+        else:
+            sys.exit("unknown option " + opt)
+    command = argv[split + 1:]
+    if not command:
+        sys.exit("no program given")
+    return command, windows
+
+
+def run(command, case, windows):
+    # Paths are opened with os.open, which also opens a directory.
+    opened = []
+    redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+    if case.stdin:
+        redirect["stdin"] = os.open(case.stdin, os.O_RDONLY)
+        opened.append(redirect["stdin"])
+    else:
+        redirect["input"] = case.data
+    if case.stdout:
+        redirect["stdout"] = os.open(case.stdout, os.O_WRONLY)
+        opened.append(redirect["stdout"])
+    try:
+        proc = subprocess.run(command + case.args, timeout=TIMEOUT, **redirect)
+    except subprocess.TimeoutExpired:
+        return "no exit within %d s" % TIMEOUT
+    finally:
+        for fd in opened:
+            os.close(fd)
+    want = case.out.replace(b"\n", b"\r\n") if windows else case.out
+    got = proc.stdout if proc.stdout is not None else b""
+    faults = []
+    if got != want:
+        faults.append("stdout %r, want %r" % (got, want))
+    if proc.returncode != case.status:
+        faults.append("status %d, want %d" % (proc.returncode, case.status))
+    if proc.stderr:
+        faults.append("stderr %r" % proc.stderr[:300])
+    return "; ".join(faults)
+
+
+def check(command, windows, cases):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        results = list(pool.map(lambda c: run(command, c, windows), cases))
+    failed = 0
+    for case, fault in zip(cases, results):
+        if fault:
+            failed += 1
+            print("FAIL %s (input %r): %s" % (case.name, case.data[:60], fault))
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    sys.exit(1 if failed else 0)
