@@ -48,6 +48,9 @@ TABLE = [
     ("NUL is not white space", b"\x009", b""),
     ("no-break space is not white space", b"\xa09", b""),
     ("NEL is not white space", b"\x859", b""),
+    # Long input is read as it comes, in constant memory.
+    ("megabytes of white space first", b" \t\n\v\f\r" * 700000 + b"9", NINE),
+    ("megabytes of octal zeros", b"0" * 4000000 + b"11", NINE),
 ]
 
 
@@ -56,11 +59,10 @@ def main():
     cases = [Case(name, data, out, 0) for name, data, out in TABLE]
     cases.append(Case("arguments are ignored", b"9", NINE, 0,
                       args=["--help", "25"]))
-    if not windows:
-        cases.append(Case("answer cannot be written", b"9", b"", 2,
-                          stdout="/dev/full"))
-        cases.append(Case("no answer, nothing to write", b"7", b"", 0,
-                          stdout="/dev/full"))
+    cases.append(Case("answer cannot be written", b"9", b"", 2,
+                      stdout="/dev/full"))
+    cases.append(Case("no answer, nothing to write", b"7", b"", 0,
+                      stdout="/dev/full"))
     check(command, windows, cases)
 
 

@@ -69,6 +69,11 @@ TABLE = [
     ("far out of range", b"9" * 30, None, 2),
     ("wraps to 9 modulo 2^64", b"%d" % (2**64 + 9), None, 2),
     ("out of range after leading zeros", b"0" * 100 + b"%d" % (MAX + 1), None, 2),
+    # Long input is read as it comes, in constant memory.
+    ("megabytes of white space first", b" \t\n\v\f\r" * 700000 + b"9", b"5 9\n", 0),
+    ("megabytes of leading zeros", b"0" * 4000000 + b"9", b"5 9\n", 0),
+    ("megabytes of zeros, then the largest",
+     b"+" + b"0" * 4000000 + b"%d" % (2**63 - 2), b"65 %d\n" % (2**63 - 2), 0),
 ]
 
 
@@ -78,13 +83,12 @@ def main():
              for name, data, out, status in TABLE]
     cases.append(Case("arguments are ignored", b"9", b"5 9\n", 0,
                       args=["--help", "25"]))
-    if not windows:
-        cases.append(Case("answer cannot be written", b"9", b"", 2,
-                          stdout="/dev/full"))
-        cases.append(Case("no answer, nothing to write", b"7", b"", 1,
-                          stdout="/dev/full"))
-        cases.append(Case("standard input cannot be read", b"", b"", 2,
-                          stdin="/"))
+    cases.append(Case("answer cannot be written", b"9", b"", 2,
+                      stdout="/dev/full"))
+    cases.append(Case("no answer, nothing to write", b"7", b"", 1,
+                      stdout="/dev/full"))
+    cases.append(Case("standard input cannot be read", b"", b"", 2,
+                      stdin="/"))
     check(command, windows, cases)
 
 

@@ -7,8 +7,8 @@ prints one line per failure and a summary.  Standard error must stay empty
 in every case.
 
 Usage: python3 SCRIPT.py [--windows] -- [EMULATOR...] PROGRAM
-  --windows  the program is a Windows executable: text mode writes each
-             line end as CR LF, and POSIX-only cases are left out
+  --windows  the program is a Windows executable, whose text mode writes
+             each line end as CR LF
 """
 
 import concurrent.futures
