@@ -1,16 +1,38 @@
-# Warnings and sanitizers for every program, set in this one place.
+# Build options for every program, set in this one place: warnings,
+# sanitizers, static linking and stripping.
 
 option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(HARVUNE_STATIC "Link the programs statically where the toolchain can" OFF)
 
-function(harvune_program target)
+# For programs this small, start-up is almost the whole cost, and loading the
+# C++ runtime dynamically is most of that.
+set(harvune_static_flags "")
+if(HARVUNE_STATIC AND HARVUNE_SANITIZE)
+  message(STATUS "The sanitizers need dynamic linking: HARVUNE_STATIC is ignored")
+elseif(HARVUNE_STATIC)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  check_cxx_source_compiles("#include <iostream>\nint main() { std::cout << 1; }"
+    HARVUNE_CAN_LINK_STATIC)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(HARVUNE_CAN_LINK_STATIC)
+    set(harvune_static_flags -static)
+  else()
+    message(STATUS "This toolchain cannot link statically: linking dynamically")
+  endif()
+endif()
+
+# Applies the options to one executable, C or C++.
+function(harvune_build_options target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:/WX>)
-  else()
-    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-      $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:-Werror>)
+    return()
   endif()
+
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:-Werror>)
 
   if(HARVUNE_SANITIZE)
     # Stop at the first report, so that no finding can pass as a success.
@@ -19,5 +41,11 @@ function(harvune_program target)
     target_link_options(${target} PRIVATE ${flags})
   endif()
 
+  target_link_options(${target} PRIVATE ${harvune_static_flags} $<$<CONFIG:Release,MinSizeRel>:-s>)
+endfunction()
+
+# A program of the project: built with the options and installed in bin/.
+function(harvune_program target)
+  harvune_build_options(${target})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

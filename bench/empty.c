@@ -1,0 +1,6 @@
+/* The baseline for the benchmark: a C program that does nothing. */
+int
+main(void)
+{
+	return 0;
+}
