@@ -50,6 +50,7 @@ main()
 	while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' ||
 	    ch == '\f' || ch == '\r')
 		ch = std::getchar();
+	/* The magnitude may reach 2^63 - 1, or 2^63 after a minus sign. */
 	if (ch == '+' || ch == '-') {
 		if (ch == '-')
 			limit = max + 1;
@@ -66,6 +67,7 @@ main()
 	}
 	if (std::ferror(stdin))
 		return 2;
+	/* Negated in two steps, so that 2^63 never has to be held as signed. */
 	if (limit == max)
 		n = static_cast<std::int64_t>(mag);
 	else if (mag == 0)

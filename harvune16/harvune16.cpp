@@ -60,6 +60,7 @@ main()
 		}
 	} else if (digit(ch, base) < 0)
 		return 0;
+	/* Unsigned arithmetic wraps modulo 2^32 with no overflow. */
 	while ((d = digit(ch, base)) >= 0) {
 		v = v * static_cast<std::uint32_t>(base) +
 		    static_cast<std::uint32_t>(d);
@@ -67,6 +68,7 @@ main()
 	}
 	if (neg)
 		v = 0 - v;
+	/* The low 16 bits, read as two's complement. */
 	low = static_cast<std::uint16_t>(v & 0xffff);
 	if (low > 0x7fff)
 		a = static_cast<std::int16_t>(static_cast<int>(low) - 0x10000);
