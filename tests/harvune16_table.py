@@ -2,7 +2,7 @@
 
 import sys
 
-from runner import Case, check, parse_args
+from runner import Case, check, parse_args, shared_cases
 
 NINE = b"5 9\n"
 TWENTY_FIVE = b"11 26\n"
@@ -41,7 +41,8 @@ TABLE = [
     ("white space only", b" \t\r\n\v\f", b""),
     ("letter first", b"a9", b""),
     ("lone sign", b"+", b""),
-    ("sign then space", b"- 9", b""),
+    ("sign then space", b"+ 9", b""),
+    ("minus then space", b"- 0x19", b""),
     ("two signs", b"--9", b""),
     ("0x with no digit", b"0x", b""),
     ("0x then a letter", b"0xg9", b""),
@@ -57,12 +58,7 @@ TABLE = [
 def main():
     command, windows = parse_args(sys.argv)
     cases = [Case(name, data, out, 0) for name, data, out in TABLE]
-    cases.append(Case("arguments are ignored", b"9", NINE, 0,
-                      args=["--help", "25"]))
-    cases.append(Case("answer cannot be written", b"9", b"", 2,
-                      stdout="/dev/full"))
-    cases.append(Case("no answer, nothing to write", b"7", b"", 0,
-                      stdout="/dev/full"))
+    cases += shared_cases(b"9", NINE, b"7", 0)
     check(command, windows, cases)
 
 

@@ -2,7 +2,7 @@
 
 import sys
 
-from runner import Case, check, parse_args
+from runner import Case, check, parse_args, shared_cases
 
 MAX = 2**63 - 1
 
@@ -58,7 +58,8 @@ TABLE = [
     ("letter", b"x9", None, 2),
     ("lone plus", b"+", None, 2),
     ("lone minus", b"-\n", None, 2),
-    ("sign then space", b"- 9", None, 2),
+    ("sign then space", b"+ 9", None, 2),
+    ("minus then space", b"- 9", None, 2),
     ("two signs", b"+-9", None, 2),
     ("NUL is not white space", b"\x009", None, 2),
     ("no-break space is not white space", b"\xa09", None, 2),
@@ -81,12 +82,7 @@ def main():
     command, windows = parse_args(sys.argv)
     cases = [Case(name, data, out or b"", status)
              for name, data, out, status in TABLE]
-    cases.append(Case("arguments are ignored", b"9", b"5 9\n", 0,
-                      args=["--help", "25"]))
-    cases.append(Case("answer cannot be written", b"9", b"", 2,
-                      stdout="/dev/full"))
-    cases.append(Case("no answer, nothing to write", b"7", b"", 1,
-                      stdout="/dev/full"))
+    cases += shared_cases(b"9", b"5 9\n", b"7", 1)
     cases.append(Case("standard input cannot be read", b"", b"", 2,
                       stdin="/"))
     check(command, windows, cases)

@@ -31,6 +31,18 @@ class Case:
         self.args = list(args)
 
 
+def shared_cases(answered, line, unanswered, status):
+    """Cases that hold for both programs: arguments are ignored, and an
+    answer that cannot be written (standard output is /dev/full) ends with
+    status 2, while a run with nothing to write keeps its usual status."""
+    return [
+        Case("arguments are ignored", answered, line, 0, args=["--help", "25"]),
+        Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
+        Case("no answer, nothing to write", unanswered, b"", status,
+             stdout="/dev/full"),
+    ]
+
+
 def parse_args(argv):
     windows = False
     if "--" not in argv:
