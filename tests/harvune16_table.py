@@ -42,7 +42,7 @@ TABLE = [
     ("letter first", b"a9", b""),
     ("lone sign", b"+", b""),
     ("sign then space", b"+ 9", b""),
-    ("minus then space", b"- 0x19", b""),
+    ("minus then space", b"- 65511", b""),
     ("two signs", b"--9", b""),
     ("0x with no digit", b"0x", b""),
     ("0x then a letter", b"0xg9", b""),
