@@ -15,8 +15,9 @@
  * the line "br n" is written to standard output.
  *
  * Exit status: 0 when the line was written; 1 when no sequence holds n;
- * 2 when the input holds no number in the signed 64-bit range, or the line
- * could not be written.  Nothing is written to standard error.
+ * 2 when the input holds no number in the signed 64-bit range or cannot be
+ * read, or the line could not be written.  Nothing is written to standard
+ * error.
  */
 
 #include <cstdint>
