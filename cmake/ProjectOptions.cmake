@@ -5,15 +5,18 @@ option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HARVUNE_STATIC "Link the programs statically where the toolchain can" OFF)
 
-# For programs this small, start-up is almost the whole cost, and loading the
-# C++ runtime dynamically is most of that.
+# For programs this small, start-up is almost the whole cost.  Static linking
+# saves the dynamic loader's work; linked dynamically, a program names only
+# the shared libraries it uses, so neither loads the C++ runtime.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -Wl,--as-needed HARVUNE_LINKER_AS_NEEDED)
 set(harvune_static_flags "")
 if(HARVUNE_STATIC AND HARVUNE_SANITIZE)
   message(STATUS "The sanitizers need dynamic linking: HARVUNE_STATIC is ignored")
 elseif(HARVUNE_STATIC)
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-  check_cxx_source_compiles("#include <iostream>\nint main() { std::cout << 1; }"
+  check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
     HARVUNE_CAN_LINK_STATIC)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(HARVUNE_CAN_LINK_STATIC)
@@ -41,7 +44,9 @@ function(harvune_build_options target)
     target_link_options(${target} PRIVATE ${flags})
   endif()
 
-  target_link_options(${target} PRIVATE ${harvune_static_flags} $<$<CONFIG:Release,MinSizeRel>:-s>)
+  target_link_options(${target} PRIVATE ${harvune_static_flags}
+    $<$<BOOL:${HARVUNE_LINKER_AS_NEEDED}>:-Wl,--as-needed>
+    $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
 # A program of the project: built with the options and installed in bin/.

@@ -22,34 +22,64 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
 /*
- * Steps a candidate to m * x + m.  Returns false, leaving *next alone, when
- * the exact value lies above the signed 64-bit range; x is never negative.
+ * Steps a candidate: *x becomes m * from + m, or keeps its value when that
+ * would lie above the signed 64-bit range; from is never negative.
  */
-static bool
-grow(std::int64_t *next, std::int64_t x, std::int64_t m)
+static void
+step(std::int64_t *x, std::int64_t from, std::int64_t m)
 {
-	if (x > (std::numeric_limits<std::int64_t>::max() - m) / m)
+	if (from <= (INT64_MAX - m) / m)
+		*x = m * from + m;
+}
+
+/*
+ * Writes v, which is positive, in decimal into the characters just before
+ * end; returns where it starts.
+ */
+static char *
+decimal(char *end, std::int64_t v)
+{
+	do {
+		*--end = static_cast<char>('0' + v % 10);
+		v /= 10;
+	} while (v > 0);
+	return end;
+}
+
+/* Whether ch is white space: one of six bytes, whatever the locale. */
+static bool
+space(int ch)
+{
+	switch (ch) {
+	case ' ':
+	case '\t':
+	case '\n':
+	case '\v':
+	case '\f':
+	case '\r':
+		return true;
+	default:
 		return false;
-	*next = m * x + m;
-	return true;
+	}
 }
 
 int
 main()
 {
-	const std::uint64_t max = std::numeric_limits<std::int64_t>::max();
-	std::int64_t n, c = 0;
+	const std::uint64_t max = INT64_MAX;
+	std::int64_t n, c;
 	std::int64_t a = 0, a1 = 0, a2 = 0, a3 = 0, br = 2;
-	bool in = true, in1 = true, in2 = true, in3 = true;
 	std::uint64_t mag = 0, limit = max;
-	int ch;
+	char line[48], *p;
+	int ch, hits;
+
+	/* The one line is written in one piece, with no buffer to allocate. */
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
 
 	ch = std::getchar();
-	while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' ||
-	    ch == '\f' || ch == '\r')
+	while (space(ch))
 		ch = std::getchar();
 	/* The magnitude may reach 2^63 - 1, or 2^63 after a minus sign. */
 	if (ch == '+' || ch == '-') {
@@ -77,45 +107,46 @@ main()
 		n = -static_cast<std::int64_t>(mag - 1) - 1;
 
 	/*
-	 * A candidate whose exact value has left the range takes no part any
-	 * more: it can never equal n.  From pass 0 on every sequence grows, so
-	 * once each candidate has passed n (or left) there is no answer.
+	 * A candidate whose next value would leave the range keeps its last
+	 * one.  That value was tested in its own pass, and a candidate that
+	 * equals n ends the search in every pass but pass 0, where all four
+	 * are 0; so it never equals n again and has in effect dropped out.
+	 * Of the candidates in range, a is the smallest in every pass and the
+	 * last to leave, so once it has passed n or left there is no answer.
 	 */
 	for (;;) {
-		int hits = (in && a == n) + (in1 && a1 == n) +
-		    (in2 && a2 == n) + (in3 && a3 == n);
-		if (hits == 1) {
-			if (in && a == n) {
-				c = a;
-				br += 1;
-			} else if (in1 && a1 == n) {
-				c = a1;
-				br += 3;
-			} else if (in2 && a2 == n) {
-				c = a2;
-				br += 2;
-			} else {
-				c = a3;
-				br += 1;
-			}
-			break;
+		if (a == n || a1 == n || a2 == n || a3 == n) {
+			hits = (a == n) + (a1 == n) + (a2 == n) + (a3 == n);
+			if (hits == 1)
+				break;
 		}
-		if ((!in || a > n) && (!in1 || a1 > n) && (!in2 || a2 > n) &&
-		    (!in3 || a3 > n))
+		if (a > n || a > (INT64_MAX - 2) / 2)
 			return 1;
 
-		in = in && grow(&a, a, 2);
-		in1 = in1 && grow(&a1, a1, 3);
-		in2 = in && grow(&a2, a, 3);
-		in3 = in1 && grow(&a3, a1, 2);
+		step(&a, a, 2);
+		step(&a1, a1, 3);
+		step(&a2, a, 3);
+		step(&a3, a1, 2);
 		br = br + 1;
 	}
+	/* The one candidate that equals n gives its value and increment. */
+	c = n;
+	if (a == n)
+		br += 1;
+	else if (a1 == n)
+		br += 3;
+	else if (a2 == n)
+		br += 2;
+	else
+		br += 1;
 
-	std::printf("%lld", static_cast<long long>(br));
-	std::printf(" ");
-	std::printf("%lld", static_cast<long long>(c));
-	std::printf("\n");
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+	/* The line is built from its end. */
+	line[sizeof line - 1] = '\0';
+	line[sizeof line - 2] = '\n';
+	p = decimal(&line[sizeof line - 2], c);
+	*--p = ' ';
+	p = decimal(p, br);
+	if (std::fputs(p, stdout) == EOF || std::fflush(stdout) != 0)
 		return 2;
 	return 0;
 }

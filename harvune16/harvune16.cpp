@@ -14,7 +14,7 @@
  */
 
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 
 /* The value of ch as a digit of base, or -1 when it is not one. */
 static int
@@ -31,6 +31,30 @@ digit(int ch, int base)
 	return d < base ? d : -1;
 }
 
+/* Writes one answer line and flushes it; false when that fails. */
+static bool
+put(const char *line)
+{
+	return std::fputs(line, stdout) != EOF && std::fflush(stdout) == 0;
+}
+
+/* Whether ch is white space: one of six bytes, whatever the locale. */
+static bool
+space(int ch)
+{
+	switch (ch) {
+	case ' ':
+	case '\t':
+	case '\n':
+	case '\v':
+	case '\f':
+	case '\r':
+		return true;
+	default:
+		return false;
+	}
+}
+
 int
 main()
 {
@@ -40,21 +64,23 @@ main()
 	bool neg = false;
 	int base = 10, ch, d;
 
-	ch = std::cin.get();
-	while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' ||
-	    ch == '\f' || ch == '\r')
-		ch = std::cin.get();
+	/* Each line is written in one piece, with no buffer to allocate. */
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+	ch = std::getchar();
+	while (space(ch))
+		ch = std::getchar();
 	if (ch == '+' || ch == '-') {
 		neg = ch == '-';
-		ch = std::cin.get();
+		ch = std::getchar();
 	}
 	if (ch == '0') {
 		/* This 0 is an octal digit unless an "x" follows. */
 		base = 8;
-		ch = std::cin.get();
+		ch = std::getchar();
 		if (ch == 'x' || ch == 'X') {
 			base = 16;
-			ch = std::cin.get();
+			ch = std::getchar();
 			if (digit(ch, base) < 0)
 				return 0;
 		}
@@ -64,7 +90,7 @@ main()
 	while ((d = digit(ch, base)) >= 0) {
 		v = v * static_cast<std::uint32_t>(base) +
 		    static_cast<std::uint32_t>(d);
-		ch = std::cin.get();
+		ch = std::getchar();
 	}
 	if (neg)
 		v = 0 - v;
@@ -75,9 +101,9 @@ main()
 	else
 		a = static_cast<std::int16_t>(low);
 
-	if (a == 9)
-		std::cout << '5' << " 9" << std::endl;
-	if (a == 25)
-		std::cout << "11 26" << std::endl;
-	return std::cout ? 0 : 2;
+	if (a == 9 && !put("5 9\n"))
+		return 2;
+	if (a == 25 && !put("11 26\n"))
+		return 2;
+	return 0;
 }

@@ -13,15 +13,17 @@ Usage: python3 SCRIPT.py [--windows] -- [EMULATOR...] PROGRAM
 
 import concurrent.futures
 import os
+import select
 import subprocess
 import sys
+import time
 
 TIMEOUT = 60
 
 
 class Case:
     def __init__(self, name, data, out, status, stdin=None, stdout=None,
-                 args=()):
+                 args=(), held_open=False):
         self.name = name
         self.data = data
         self.out = out
@@ -29,6 +31,8 @@ class Case:
         self.stdin = stdin  # a path to read instead of data
         self.stdout = stdout  # a path to write to instead of a pipe
         self.args = list(args)
+        # Standard input stays open after data until the answer is read.
+        self.held_open = held_open
 
 
 def shared_cases(answered, line, unanswered, status):
@@ -37,6 +41,8 @@ def shared_cases(answered, line, unanswered, status):
     status 2, while a run with nothing to write keeps its usual status."""
     return [
         Case("arguments are ignored", answered, line, 0, args=["--help", "25"]),
+        Case("answers before the input ends", answered + b"\n", line, 0,
+             held_open=True),
         Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
         Case("no answer, nothing to write", unanswered, b"", status,
              stdout="/dev/full"),
@@ -59,7 +65,43 @@ def parse_args(argv):
     return command, windows
 
 
+def run_held_open(command, case, want):
+    """Feeds the data but keeps standard input open until the expected
+    output has arrived, or the time is up; then closes it."""
+    proc = subprocess.Popen(command + case.args, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc.stdin.write(case.data)
+    proc.stdin.flush()
+    got = b""
+    deadline = time.monotonic() + TIMEOUT
+    while len(got) < len(want):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
+            break
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        got += chunk
+    early = got
+    try:  # closes standard input, then waits
+        rest, err = proc.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return None, None, None, "no exit within %d s" % TIMEOUT
+    if early != want:
+        return None, None, None, ("stdout %r while standard input stayed "
+                                  "open, want %r" % (early, want))
+    return got + rest, proc.returncode, err, None
+
+
 def run(command, case, windows):
+    want = case.out.replace(b"\n", b"\r\n") if windows else case.out
+    if case.held_open:
+        got, status, err, fault = run_held_open(command, case, want)
+        if fault:
+            return fault
+        return compare(case, want, got, status, err)
     # Paths are opened with os.open, which also opens a directory.
     opened = []
     redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
@@ -78,15 +120,18 @@ def run(command, case, windows):
     finally:
         for fd in opened:
             os.close(fd)
-    want = case.out.replace(b"\n", b"\r\n") if windows else case.out
     got = proc.stdout if proc.stdout is not None else b""
+    return compare(case, want, got, proc.returncode, proc.stderr)
+
+
+def compare(case, want, got, status, err):
     faults = []
     if got != want:
         faults.append("stdout %r, want %r" % (got, want))
-    if proc.returncode != case.status:
-        faults.append("status %d, want %d" % (proc.returncode, case.status))
-    if proc.stderr:
-        faults.append("stderr %r" % proc.stderr[:300])
+    if status != case.status:
+        faults.append("status %d, want %d" % (status, case.status))
+    if err:
+        faults.append("stderr %r" % err[:300])
     return "; ".join(faults)
 
 
