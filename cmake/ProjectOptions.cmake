@@ -49,8 +49,10 @@ function(harvune_build_options target)
     $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
-# A program of the project: built with the options and installed in bin/.
+# A program of the project: built with the options, told the project's
+# version, and installed in bin/.
 function(harvune_program target)
   harvune_build_options(${target})
+  target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

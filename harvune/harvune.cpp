@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
+
 /*
  * harvune - find a number in four sequences that grow side by side
  *
@@ -14,6 +16,9 @@
  * by that candidate's increment (1, 3, 2, 1 in the order a, a1, a2, a3) and
  * the line "br n" is written to standard output.
  *
+ * With the one argument --help it writes a short usage instead, with
+ * --version its name and version; any other arguments are ignored.
+ *
  * Exit status: 0 when the line was written; 1 when no sequence holds n;
  * 2 when the input holds no number in the signed 64-bit range or cannot be
  * read, or the line could not be written.  Nothing is written to standard
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 /*
  * Steps a candidate: *x becomes m * from + m, or keeps its value when that
@@ -65,9 +71,24 @@ space(int ch)
 	}
 }
 
-int
-main()
+/* Writes text and flushes it; false when that fails. */
+static bool
+put(const char *text)
 {
+	return std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0;
+}
+
+int
+main(int argc, char *argv[])
+{
+	const char *usage =
+	    "usage: harvune [--help | --version]\n"
+	    "Reads one signed 64-bit decimal number from standard input.\n"
+	    "When one of four sequences holds it, writes a count and the\n"
+	    "number as one line.  Exit status: 0 when the line was written,\n"
+	    "1 when no sequence holds the number, 2 when the input holds no\n"
+	    "number in range or cannot be read, or the line could not be\n"
+	    "written.  See harvune(1).\n";
 	const std::uint64_t max = INT64_MAX;
 	std::int64_t n, c;
 	std::int64_t a = 0, a1 = 0, a2 = 0, a3 = 0, br = 2;
@@ -75,8 +96,14 @@ main()
 	char line[48], *p;
 	int ch, hits;
 
-	/* The one line is written in one piece, with no buffer to allocate. */
+	/* Each text is written at once, in one piece, with no buffer. */
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+	/* One argument may ask for help or the version; others are ignored. */
+	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+		return put(usage) ? 0 : 2;
+	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+		return put("harvune " HARVUNE_VERSION "\n") ? 0 : 2;
 
 	ch = std::getchar();
 	while (space(ch))
@@ -146,7 +173,5 @@ main()
 	p = decimal(&line[sizeof line - 2], c);
 	*--p = ' ';
 	p = decimal(p, br);
-	if (std::fputs(p, stdout) == EOF || std::fflush(stdout) != 0)
-		return 2;
-	return 0;
+	return put(p) ? 0 : 2;
 }

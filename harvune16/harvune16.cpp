@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
+
 /*
  * harvune16 - answer for the two numbers it knows
  *
@@ -9,12 +11,16 @@
  * whatever follows is ignored.  For 9 it writes "5 9", for 25 "11 26", each
  * as one line on standard output; for any other number, or none, nothing.
  *
+ * With the one argument --help it writes a short usage instead, with
+ * --version its name and version; any other arguments are ignored.
+ *
  * Exit status: 0, or 2 when an answer line could not be written.  Nothing
  * is written to standard error.
  */
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 /* The value of ch as a digit of base, or -1 when it is not one. */
 static int
@@ -31,11 +37,11 @@ digit(int ch, int base)
 	return d < base ? d : -1;
 }
 
-/* Writes one answer line and flushes it; false when that fails. */
+/* Writes text and flushes it; false when that fails. */
 static bool
-put(const char *line)
+put(const char *text)
 {
-	return std::fputs(line, stdout) != EOF && std::fflush(stdout) == 0;
+	return std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0;
 }
 
 /* Whether ch is white space: one of six bytes, whatever the locale. */
@@ -56,16 +62,30 @@ space(int ch)
 }
 
 int
-main()
+main(int argc, char *argv[])
 {
+	const char *usage =
+	    "usage: harvune16 [--help | --version]\n"
+	    "Reads one integer from standard input: decimal, octal after 0,\n"
+	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and \"11 26\" for "
+	    "25,\n"
+	    "each as one line, and nothing for any other number or none.\n"
+	    "Exit status: 0, or 2 when a line could not be written.\n"
+	    "See harvune16(1).\n";
 	std::int16_t a;
 	std::uint32_t v = 0;
 	std::uint16_t low;
 	bool neg = false;
 	int base = 10, ch, d;
 
-	/* Each line is written in one piece, with no buffer to allocate. */
+	/* Each text is written at once, in one piece, with no buffer. */
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+	/* One argument may ask for help or the version; others are ignored. */
+	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+		return put(usage) ? 0 : 2;
+	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+		return put("harvune16 " HARVUNE_VERSION "\n") ? 0 : 2;
 
 	ch = std::getchar();
 	while (space(ch))

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """harvune16: numbers whose low 16 bits are 9 or 25, in every base and sign.
 
 A number x written with a sign s leaves s*x modulo 2^16.  For each known
@@ -20,7 +21,7 @@ FORMS = [("decimal", b"%d"), ("octal", b"0%o"), ("hexadecimal", b"0x%x"),
 
 
 def main():
-    command, windows = parse_args(sys.argv)
+    opts = parse_args(sys.argv)
     cases = []
     for target, line in ANSWERS.items():
         for sign in (b"", b"+", b"-"):
@@ -33,7 +34,7 @@ def main():
                     for m in (x - 1, x + 1):
                         cases.append(Case("next to " + name,
                                           sign + form % m + b"\n", b"", 0))
-    check(command, windows, cases)
+    check(opts, cases)
 
 
 if __name__ == "__main__":

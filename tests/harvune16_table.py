@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """harvune16: the two known numbers in every syntax, and everything else."""
 
 import sys
@@ -55,11 +56,34 @@ TABLE = [
 ]
 
 
+# The bytes just outside the digits of each base, with the prefix before them.
+OUTSIDE = [("decimal", b"", b"/:"), ("octal", b"0", b"/89"),
+           ("hexadecimal", b"0x", b"/:@G`g")]
+
+
+def edges():
+    """A byte just outside the digits ends a number (9, 011, 0x9), and
+    starts none after the prefix."""
+    cases = []
+    for base, prefix, bytes_ in OUTSIDE:
+        number = {b"": b"9", b"0": b"011", b"0x": b"0x9"}[prefix]
+        for byte in bytes_:
+            after = number + bytes([byte])
+            cases.append(Case("%s after %s digits" % (chr(byte), base),
+                              after, NINE, 0))
+            if prefix != b"0":  # after a 0 any byte ends the number 0
+                first = prefix + bytes([byte]) + b"9"
+                cases.append(Case("%s as the first %s digit"
+                                  % (chr(byte), base), first, b"", 0))
+    return cases
+
+
 def main():
-    command, windows = parse_args(sys.argv)
+    opts = parse_args(sys.argv)
     cases = [Case(name, data, out, 0) for name, data, out in TABLE]
-    cases += shared_cases(b"9", NINE, b"7", 0)
-    check(command, windows, cases)
+    cases += edges()
+    cases += shared_cases("harvune16", opts, b"9", NINE, b"7", 0)
+    check(opts, cases)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """harvune: every member of the four sequences that fits in 64 bits, and its
 neighbours.
 
@@ -32,7 +33,7 @@ def members():
 
 
 def main():
-    command, windows = parse_args(sys.argv)
+    opts = parse_args(sys.argv)
     found = members()
     cases = []
     for n, (name, k, br) in sorted(found.items()):
@@ -43,7 +44,7 @@ def main():
                 status = 1 if m <= MAX else 2
                 cases.append(Case("next to %s pass %d" % (name, k),
                                   b"%d\n" % m, b"", status))
-    check(command, windows, cases)
+    check(opts, cases)
 
 
 if __name__ == "__main__":

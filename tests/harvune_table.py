@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """harvune: answers, numbers without an answer, and input that holds no number."""
 
 import sys
@@ -37,6 +38,12 @@ TABLE = [
     ("only the first number counts", b"9 25\n", b"5 9\n", 0),
     ("second number not read", b"25 9\n", None, 1),
     ("hexadecimal prefix reads as 0", b"0x9", None, 1),
+    # The bytes just below and above the digits end a number, or start none.
+    ("/ after the digits", b"9/", b"5 9\n", 0),
+    (": after the digits", b"9:", b"5 9\n", 0),
+    ("/ before the digits", b"/9", None, 2),
+    (": before the digits", b":9", None, 2),
+    (": after a sign", b"+:9", None, 2),
     # Numbers that no sequence holds: no output, status 1.
     ("zero: four candidates equal it", b"0", None, 1),
     ("minus zero", b"-0", None, 1),
@@ -79,13 +86,15 @@ TABLE = [
 
 
 def main():
-    command, windows = parse_args(sys.argv)
+    opts = parse_args(sys.argv)
     cases = [Case(name, data, out or b"", status)
              for name, data, out, status in TABLE]
-    cases += shared_cases(b"9", b"5 9\n", b"7", 1)
+    cases += shared_cases("harvune", opts, b"9", b"5 9\n", b"7", 1)
     cases.append(Case("standard input cannot be read", b"", b"", 2,
                       stdin="/"))
-    check(command, windows, cases)
+    cases.append(Case("a read error after the digits", b"9", b"", 2,
+                      read_error=True))
+    check(opts, cases)
 
 
 if __name__ == "__main__":

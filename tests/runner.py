@@ -1,31 +1,42 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """Runs a built program the way a user does and checks what it gives back.
 
 A test script reads its command line with parse_args(), builds a list of
 cases (the bytes fed to standard input, the exact bytes expected on standard
 output, the exit status) and hands them to check(), which runs them all and
-prints one line per failure and a summary.  Standard error must stay empty
-in every case.
+prints one line per failure, one per case the platform cannot run, and a
+summary.  Standard error must stay empty in every case.
 
-Usage: python3 SCRIPT.py [--windows] -- [EMULATOR...] PROGRAM
-  --windows  the program is a Windows executable, whose text mode writes
-             each line end as CR LF
+Usage: python3 SCRIPT.py [--platform P] [--project-version V]
+                         -- [EMULATOR...] PROGRAM
+  --platform P         posix (the default), or windows: a Windows
+                       executable, run under Wine, whose text mode writes
+                       each line end as CR LF
+  --project-version V  the version the program reports
 """
 
 import concurrent.futures
+import fcntl
 import os
+import pty
+import re
 import select
 import subprocess
 import sys
+import termios
 import time
+import tty
 
-TIMEOUT = 60
+# A normal run takes a millisecond; a case that has not ended by then hangs.
+TIMEOUT = 10
 
 
 class Case:
     def __init__(self, name, data, out, status, stdin=None, stdout=None,
-                 args=(), held_open=False):
+                 args=(), held_open=False, read_error=False):
         self.name = name
         self.data = data
+        # The exact bytes written, or a pattern they must match whole.
         self.out = out
         self.status = status
         self.stdin = stdin  # a path to read instead of data
@@ -33,14 +44,40 @@ class Case:
         self.args = list(args)
         # Standard input stays open after data until the answer is read.
         self.held_open = held_open
+        # Standard input is a terminal that hangs up once data is read, so
+        # that the next read fails.
+        self.read_error = read_error
 
 
-def shared_cases(answered, line, unanswered, status):
-    """Cases that hold for both programs: arguments are ignored, and an
-    answer that cannot be written (standard output is /dev/full) ends with
-    status 2, while a run with nothing to write keeps its usual status."""
+class Options:
+    def __init__(self, command, platform, version):
+        self.command = command
+        self.platform = platform
+        self.version = version
+
+
+def shared_cases(program, opts, answered, line, unanswered, status):
+    """Cases that hold for both programs: the options --help and --version,
+    other arguments ignored, and an answer that cannot be written (standard
+    output is /dev/full) ends with status 2, while a run with nothing to
+    write keeps its usual status."""
+    name = program.encode()
+    usage = re.compile(rb"usage: %s \[--help \| --version\]\n(.+\n)*"
+                       rb".*See %s\(1\)\.\n" % (name, name))
+    version = b"%s %s\n" % (name, opts.version.encode())
     return [
-        Case("arguments are ignored", answered, line, 0, args=["--help", "25"]),
+        Case("--help", answered, usage, 0, args=["--help"]),
+        Case("--version", answered, version, 0, args=["--version"]),
+        Case("help cannot be written", answered, b"", 2, args=["--help"],
+             stdout="/dev/full"),
+        Case("version cannot be written", answered, b"", 2,
+             args=["--version"], stdout="/dev/full"),
+        Case("an option with other arguments is ignored", answered, line, 0,
+             args=["--help", "25"]),
+        Case("--version after another argument is ignored", answered, line,
+             0, args=["-v", "--version"]),
+        Case("a near miss of an option is ignored", answered, line, 0,
+             args=["--hel"]),
         Case("answers before the input ends", answered + b"\n", line, 0,
              held_open=True),
         Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
@@ -50,58 +87,113 @@ def shared_cases(answered, line, unanswered, status):
 
 
 def parse_args(argv):
-    windows = False
+    usage = ("usage: %s [--platform posix|windows] [--project-version V] "
+             "-- [EMULATOR...] PROGRAM" % argv[0])
     if "--" not in argv:
-        sys.exit("usage: %s [--windows] -- [EMULATOR...] PROGRAM" % argv[0])
+        sys.exit(usage)
     split = argv.index("--")
-    for opt in argv[1:split]:
-        if opt == "--windows":
-            windows = True
+    opts = argv[1:split]
+    platform, version = "posix", ""
+    while opts:
+        opt = opts.pop(0)
+        if opt == "--platform" and opts and opts[0] in ("posix", "windows"):
+            platform = opts.pop(0)
+        elif opt == "--project-version" and opts:
+            version = opts.pop(0)
         else:
-            sys.exit("unknown option " + opt)
+            sys.exit(usage)
     command = argv[split + 1:]
     if not command:
         sys.exit("no program given")
-    return command, windows
+    return Options(command, platform, version)
 
 
-def run_held_open(command, case, want):
-    """Feeds the data but keeps standard input open until the expected
-    output has arrived, or the time is up; then closes it."""
+def why_not(case, platform):
+    """Why a case cannot run on the platform, or None."""
+    if case.read_error and platform != "posix":
+        return "no terminal that hangs up under Wine"
+    return None
+
+
+def run_held_open(command, case):
+    """Feeds the data but keeps standard input open until an answer has
+    arrived, or the time is up; then closes it.  Returns the output written
+    while the input was open, the rest, the status and standard error."""
     proc = subprocess.Popen(command + case.args, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     proc.stdin.write(case.data)
     proc.stdin.flush()
-    got = b""
+    early = b""
     deadline = time.monotonic() + TIMEOUT
-    while len(got) < len(want):
+    while not early.endswith(b"\n"):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
             break
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
-        got += chunk
-    early = got
+        early += chunk
     try:  # closes standard input, then waits
         rest, err = proc.communicate(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.communicate()
-        return None, None, None, "no exit within %d s" % TIMEOUT
-    if early != want:
-        return None, None, None, ("stdout %r while standard input stayed "
-                                  "open, want %r" % (early, want))
-    return got + rest, proc.returncode, err, None
+        return None
+    return early, rest, proc.returncode, err
 
 
-def run(command, case, windows):
-    want = case.out.replace(b"\n", b"\r\n") if windows else case.out
+def unread(fd):
+    """The number of bytes waiting to be read from the terminal fd."""
+    count = bytearray(4)
+    fcntl.ioctl(fd, termios.FIONREAD, count)
+    return int.from_bytes(count, sys.byteorder)
+
+
+def wait_until(test):
+    deadline = time.monotonic() + TIMEOUT
+    while not test() and time.monotonic() < deadline:
+        time.sleep(0.001)
+
+
+def run_read_error(command, case):
+    """Runs the program on a raw terminal that holds the data, waits until
+    the program has read all of it, then hangs up, so that the program's
+    next read fails.  Returns the output, the status and standard error."""
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    # The data is in the terminal before the program starts, so that its
+    # count drops to 0 only when the program has read it.
+    os.write(master, case.data)
+    wait_until(lambda: unread(slave) == len(case.data))
+    proc = subprocess.Popen(command + case.args, stdin=slave,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    wait_until(lambda: unread(slave) == 0)
+    os.close(master)
+    os.close(slave)
+    try:
+        out, err = proc.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return None
+    return out, proc.returncode, err
+
+
+def run(opts, case):
+    command = opts.command
     if case.held_open:
-        got, status, err, fault = run_held_open(command, case, want)
-        if fault:
-            return fault
-        return compare(case, want, got, status, err)
+        result = run_held_open(command, case)
+        if result is None:
+            return "no exit within %d s" % TIMEOUT
+        early, rest, status, err = result
+        if early != expected(case, opts.platform, early):
+            return "stdout %r while standard input stayed open" % early
+        return compare(case, opts.platform, early + rest, status, err)
+    if case.read_error:
+        result = run_read_error(command, case)
+        if result is None:
+            return "no exit within %d s" % TIMEOUT
+        return compare(case, opts.platform, *result)
     # Paths are opened with os.open, which also opens a directory.
     opened = []
     redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
@@ -121,11 +213,25 @@ def run(command, case, windows):
         for fd in opened:
             os.close(fd)
     got = proc.stdout if proc.stdout is not None else b""
-    return compare(case, want, got, proc.returncode, proc.stderr)
+    return compare(case, opts.platform, got, proc.returncode, proc.stderr)
 
 
-def compare(case, want, got, status, err):
+def expected(case, platform, got):
+    """The bytes the case wants, in the platform's text mode.  For a pattern,
+    got itself when it matches, else the pattern."""
+    crlf = platform != "posix"
+    if isinstance(case.out, re.Pattern):
+        lines = got.replace(b"\r\n", b"\n") if crlf else got
+        lone = crlf and b"\n" in got.replace(b"\r\n", b"")
+        if case.out.fullmatch(lines) and not lone:
+            return got
+        return case.out.pattern
+    return case.out.replace(b"\n", b"\r\n") if crlf else case.out
+
+
+def compare(case, platform, got, status, err):
     faults = []
+    want = expected(case, platform, got)
     if got != want:
         faults.append("stdout %r, want %r" % (got, want))
     if status != case.status:
@@ -135,13 +241,21 @@ def compare(case, want, got, status, err):
     return "; ".join(faults)
 
 
-def check(command, windows, cases):
+def check(opts, cases):
+    runnable = []
+    for case in cases:
+        reason = why_not(case, opts.platform)
+        if reason:
+            print("SKIP %s: %s" % (case.name, reason))
+        else:
+            runnable.append(case)
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-        results = list(pool.map(lambda c: run(command, c, windows), cases))
+        results = list(pool.map(lambda c: run(opts, c), runnable))
     failed = 0
-    for case, fault in zip(cases, results):
+    for case, fault in zip(runnable, results):
         if fault:
             failed += 1
             print("FAIL %s (input %r): %s" % (case.name, case.data[:60], fault))
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    print("%d passed, %d failed, %d skipped"
+          % (len(runnable) - failed, failed, len(cases) - len(runnable)))
     sys.exit(1 if failed else 0)
