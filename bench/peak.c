@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
+
 /*
  * peak - run a program with a file on its standard input and its standard
  * output on /dev/null, and print its peak resident set size in KiB.  The

@@ -1,23 +1,56 @@
-# Packages of the installed files: a .tar.gz and a Debian .deb (cpack).
+# SPDX-License-Identifier: BSD-2-Clause
+# Packages of the installed files (cpack): for Windows a .zip; otherwise a
+# .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses.  Each holds the
+# licence.
 
 set(CPACK_PACKAGE_NAME harvune)
 set(CPACK_PACKAGE_VENDOR "The harvune developers")
-set(CPACK_PACKAGE_CONTACT "The harvune developers")
+set(CPACK_PACKAGE_CONTACT "harvune maintainers <maintainers@harvune.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-  "harvune finds a number in four sequences that grow side by side and writes a count and the number; harvune16 answers for the two numbers 9 and 25.")
-set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_GENERATOR TGZ DEB)
+  "harvune finds a number in four sequences that grow side by side and writes
+a count and the number; harvune16 answers for the two numbers 9 and 25.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# A statically linked build depends on nothing; otherwise dpkg-shlibdeps finds
-# the shared libraries it needs.
-if(harvune_static_flags)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # Text files for Windows readers, with CR LF line ends.
+  configure_file(packaging/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+    DESTINATION .)
+elseif(UNIX)
+  set(HARVUNE_PACKAGES TGZ CACHE STRING "The package generators of cpack: TGZ, DEB or both")
+  set(CPACK_GENERATOR ${HARVUNE_PACKAGES})
+
+  # The licence in Debian's machine-readable copyright format: its terms
+  # after the title and copyright lines, each line indented by a space and
+  # an empty line written as " .".
+  file(READ LICENSE licence)
+  string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" terms "${licence}")
+  string(REGEX REPLACE "\n+$" "" terms "${terms}")
+  string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+  string(REPLACE "\n" "\n " terms " ${terms}")
+  configure_file(packaging/copyright.in copyright @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  # The changelog, whose newest entry must be this version.
+  file(STRINGS packaging/changelog newest LIMIT_COUNT 1)
+  if(NOT newest MATCHES "^harvune \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
+  endif()
+  harvune_gzip(packaging/changelog changelog ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+  # A statically linked build depends on nothing; otherwise dpkg-shlibdeps
+  # finds the shared libraries it needs.
+  if(harvune_static_flags)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
 endif()
 
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Build options for every program, set in this one place: warnings,
 # sanitizers, static linking and stripping.
 
@@ -50,9 +51,28 @@ function(harvune_build_options target)
 endfunction()
 
 # A program of the project: built with the options, told the project's
-# version, and installed in bin/.
+# version, and installed in bin/; on Unix with its manual page, TARGET.1.in
+# beside its source, compressed as Debian wants it.
 function(harvune_program target)
   harvune_build_options(${target})
   target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(UNIX)
+    harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+# Fills in the version in SOURCE, writes it as NAME in the build tree,
+# compresses it to NAME.gz (gzip -9n: no name or time stamp inside) and
+# installs that in DESTINATION.
+function(harvune_gzip source name destination)
+  find_program(HARVUNE_GZIP gzip REQUIRED)
+  set(plain ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  configure_file(${source} ${plain} @ONLY)
+  add_custom_command(OUTPUT ${plain}.gz
+    COMMAND ${HARVUNE_GZIP} -9nf -k ${plain}
+    DEPENDS ${plain}
+    COMMENT "Compressing ${name}")
+  add_custom_target(compress-${name} ALL DEPENDS ${plain}.gz)
+  install(FILES ${plain}.gz DESTINATION ${destination})
 endfunction()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Cross-compiles Windows x86-64 executables with MinGW-w64 (Debian's
 # g++-mingw-w64-x86-64) and runs them, in the tests, under Wine (wine64).
 

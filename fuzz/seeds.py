@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """Writes the short inputs of the test tables as seed files for the fuzzer.
 
 Usage: python3 fuzz/seeds.py DIR  (makes DIR/harvune and DIR/harvune16)
