@@ -5,6 +5,7 @@
 option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HARVUNE_STATIC "Link the programs statically where the toolchain can" OFF)
+option(HARVUNE_COVERAGE "Count the lines and branches that run, with GCC's --coverage" OFF)
 
 # For programs this small, start-up is almost the whole cost.  Static linking
 # saves the dynamic loader's work; linked dynamically, a program names only
@@ -43,6 +44,11 @@ function(harvune_build_options target)
     set(flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_compile_options(${target} PRIVATE ${flags})
     target_link_options(${target} PRIVATE ${flags})
+  endif()
+
+  if(HARVUNE_COVERAGE)
+    target_compile_options(${target} PRIVATE --coverage)
+    target_link_options(${target} PRIVATE --coverage)
   endif()
 
   target_link_options(${target} PRIVATE ${harvune_static_flags}

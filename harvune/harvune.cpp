@@ -71,11 +71,16 @@ space(int ch)
 	}
 }
 
-/* Writes text and flushes it; false when that fails. */
+/*
+ * Writes text and flushes it; false when that fails.  Any failed write sets
+ * the error indicator of standard output, which is never cleared.
+ */
 static bool
 put(const char *text)
 {
-	return std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0;
+	std::fputs(text, stdout);
+	std::fflush(stdout);
+	return !std::ferror(stdout);
 }
 
 int

@@ -82,6 +82,8 @@ def main():
     opts = parse_args(sys.argv)
     cases = [Case(name, data, out, 0) for name, data, out in TABLE]
     cases += edges()
+    cases.append(Case("25 cannot be written", b"25", b"", 2,
+                      stdout="/dev/full"))
     cases += shared_cases("harvune16", opts, b"9", NINE, b"7", 0)
     check(opts, cases)
 
