@@ -16,7 +16,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Linked statically, so that Wine needs none of the MinGW runtime DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
+# Debian's wine64 package installs /usr/lib/wine/wine64, not a command on
+# PATH.  It comes without Wine's preloader, which keeps free the addresses
+# that Windows needs before anything else can take them; with address space
+# randomisation, now and then a start finds one taken ("failed to map the
+# shared user data") and ends with status 1.  So Wine runs under setarch -R,
+# without randomisation: the same layout on every start.
 find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})
+find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
+if(WINE AND SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH} -R ${WINE})
 endif()
