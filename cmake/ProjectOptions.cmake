@@ -57,12 +57,17 @@ function(harvune_build_options target)
 endfunction()
 
 # A program of the project: built with the options, told the project's
-# version, and installed in bin/; on Unix with its manual page, TARGET.1.in
+# version, and installed in bin/ (by a port's harvune_platform_program where
+# it has one); on Unix with its manual page, TARGET.1.in
 # beside its source, compressed as Debian wants it.
 function(harvune_program target)
   harvune_build_options(${target})
   target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}")
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(COMMAND harvune_platform_program)
+    harvune_platform_program(${target})
+  else()
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
   if(UNIX)
     harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
   endif()

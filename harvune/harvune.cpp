@@ -97,7 +97,7 @@ main(int argc, char *argv[])
 	const std::uint64_t max = INT64_MAX;
 	std::int64_t n, c;
 	std::int64_t a = 0, a1 = 0, a2 = 0, a3 = 0, br = 2;
-	std::uint64_t mag = 0, limit = max;
+	std::uint64_t mag = 0, limit = max, most, last, d;
 	char line[48], *p;
 	int ch, hits;
 
@@ -121,9 +121,12 @@ main(int argc, char *argv[])
 	}
 	if (ch < '0' || ch > '9')
 		return 2;
+	/* A digit may follow when the magnitude stays within the limit. */
+	most = limit / 10;
+	last = limit % 10;
 	while (ch >= '0' && ch <= '9') {
-		std::uint64_t d = static_cast<std::uint64_t>(ch - '0');
-		if (mag > (limit - d) / 10)
+		d = static_cast<std::uint64_t>(ch - '0');
+		if (mag > most || (mag == most && d > last))
 			return 2;
 		mag = mag * 10 + d;
 		ch = std::getchar();

@@ -9,9 +9,10 @@ summary.  Standard error must stay empty in every case.
 
 Usage: python3 SCRIPT.py [--platform P] [--project-version V]
                          -- [EMULATOR...] PROGRAM
-  --platform P         posix (the default), or windows: a Windows
-                       executable, run under Wine, whose text mode writes
-                       each line end as CR LF
+  --platform P         posix (the default); windows: a Windows executable,
+                       run under Wine; or dos: a DOS executable, run under
+                       DOSBox (the emulator), all cases from one batch file.
+                       Text mode on both writes each line end as CR LF.
   --project-version V  the version the program reports
 """
 
@@ -21,6 +22,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import subprocess
 import sys
 import termios
@@ -87,7 +89,7 @@ def shared_cases(program, opts, answered, line, unanswered, status):
 
 
 def parse_args(argv):
-    usage = ("usage: %s [--platform posix|windows] [--project-version V] "
+    usage = ("usage: %s [--platform posix|windows|dos] [--project-version V] "
              "-- [EMULATOR...] PROGRAM" % argv[0])
     if "--" not in argv:
         sys.exit(usage)
@@ -96,7 +98,7 @@ def parse_args(argv):
     platform, version = "posix", ""
     while opts:
         opt = opts.pop(0)
-        if opt == "--platform" and opts and opts[0] in ("posix", "windows"):
+        if opt == "--platform" and opts and opts[0] in PLATFORMS:
             platform = opts.pop(0)
         elif opt == "--project-version" and opts:
             version = opts.pop(0)
@@ -108,10 +110,23 @@ def parse_args(argv):
     return Options(command, platform, version)
 
 
+PLATFORMS = ("posix", "windows", "dos")
+
+
 def why_not(case, platform):
     """Why a case cannot run on the platform, or None."""
-    if case.read_error and platform != "posix":
+    if case.read_error and platform == "windows":
         return "no terminal that hangs up under Wine"
+    if platform != "dos":
+        return None
+    if case.read_error:
+        return "a terminal that hangs up has no DOS form"
+    if case.held_open:
+        return "DOSBox gives a program its input from a file only"
+    if case.stdin:
+        return "a directory as input has no DOS form"
+    if case.stdout:
+        return "a full output device has no DOS form"
     return None
 
 
@@ -241,6 +256,92 @@ def compare(case, platform, got, status, err):
     return "; ".join(faults)
 
 
+# DOSBox as the tests run it: no window, no sound, and the fastest core at a
+# fixed speed above what the machine can give, so that it never waits.
+DOSBOX_CONF = """\
+[sdl]
+fullscreen=false
+[dosbox]
+memsize=16
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[dos]
+xms=false
+ems=false
+umb=false
+"""
+
+
+def run_dos(opts, cases):
+    """Runs every case from one batch file in one start of DOSBox: the input
+    of case N in IN\\CN.TXT, its output to OUT\\CN.TXT, and its status,
+    found by a ladder of IF ERRORLEVEL (which means "at least"), in a line
+    of RES.TXT.  A marker line ends the batch: DOSBox's own exit status is
+    always 0, and a case that hangs or crashes it leaves lines missing."""
+    dosbox, exe = opts.command[:-1], opts.command[-1]
+    work = os.path.join(os.path.dirname(exe), "dosrun-" + os.path.splitext(
+        os.path.basename(sys.argv[0]))[0])
+    drive = os.path.join(work, "DRIVE")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(drive, "IN"))
+    os.makedirs(os.path.join(drive, "OUT"))
+    shutil.copy(exe, os.path.join(drive, "PROG.EXE"))
+    batch = ["@ECHO OFF"]
+    for i, case in enumerate(cases):
+        name = "C%04d" % i
+        with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
+            f.write(case.data)
+        batch.append("PROG.EXE %s < IN\\%s.TXT > OUT\\%s.TXT"
+                     % (" ".join(case.args), name, name))
+        batch.append("IF ERRORLEVEL 3 ECHO %s 3 >> RES.TXT" % name)
+        for level in (2, 1):
+            batch.append("IF NOT ERRORLEVEL %d IF ERRORLEVEL %d ECHO %s %d "
+                         ">> RES.TXT" % (level + 1, level, name, level))
+        batch.append("IF NOT ERRORLEVEL 1 ECHO %s 0 >> RES.TXT" % name)
+    batch.append("ECHO END >> RES.TXT")
+    with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
+        f.write("\r\n".join(batch).encode() + b"\r\n")
+    conf = os.path.join(work, "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write(DOSBOX_CONF)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    limit = TIMEOUT * (1 + len(cases) // 100)
+    try:
+        subprocess.run(dosbox + ["-conf", conf, "-c", 'MOUNT C "%s"' % drive,
+                                 "-c", "C:", "-c", "CALL RUN.BAT", "-c", "EXIT"],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=env, timeout=limit)
+    except subprocess.TimeoutExpired:
+        pass
+    statuses, ended = {}, False
+    results = os.path.join(drive, "RES.TXT")
+    if os.path.exists(results):
+        with open(results, "rb") as f:
+            for line in f.read().decode("ascii", "replace").splitlines():
+                words = line.split()
+                if words == ["END"]:
+                    ended = True
+                elif len(words) == 2:
+                    statuses[words[0]] = int(words[1])
+    faults = []
+    for i, case in enumerate(cases):
+        name = "C%04d" % i
+        out = os.path.join(drive, "OUT", name + ".TXT")
+        if name not in statuses or not os.path.exists(out):
+            faults.append("no result: DOSBox %s" % (
+                "skipped the case" if ended else "stopped before its end"))
+            continue
+        with open(out, "rb") as f:
+            got = f.read()
+        faults.append(compare(case, opts.platform, got, statuses[name], b""))
+    return faults
+
+
 def check(opts, cases):
     runnable = []
     for case in cases:
@@ -249,8 +350,13 @@ def check(opts, cases):
             print("SKIP %s: %s" % (case.name, reason))
         else:
             runnable.append(case)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-        results = list(pool.map(lambda c: run(opts, c), runnable))
+    if opts.platform == "dos":
+        print("NOTE standard error is not captured under DOSBox; "
+              "the programs never write to it")
+        results = run_dos(opts, runnable)
+    else:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            results = list(pool.map(lambda c: run(opts, c), runnable))
     failed = 0
     for case, fault in zip(runnable, results):
         if fault:

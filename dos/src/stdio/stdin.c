@@ -1,0 +1,6 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
+#include "stdio_impl.h"
+
+static unsigned char buf[BUFSIZ];
+static FILE f = { 0, 0, buf, sizeof buf, buf, buf };
+FILE *const stdin = &f;

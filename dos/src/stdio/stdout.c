@@ -1,0 +1,6 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
+#include "stdio_impl.h"
+
+/* Output is never held back: each write goes to DOS at once. */
+static FILE f = { 1, 0, 0, 0, 0, 0 };
+FILE *const stdout = &f;

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Builds real-mode DOS executables with Debian's own GCC and GNU ld: code for
+# 16-bit real mode that uses the 386's 32-bit registers, linked with the
+# small C library in dos/ into a flat image behind an MZ header.  Tested
+# under DOSBox (Debian's dosbox).
+
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(HARVUNE_DOS ON)
+
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_ASM_COMPILER gcc)
+# The compiler checks cannot link a program without the library.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+# Only the compiler's own freestanding headers, and the library's.  The i386
+# is the target: DOSBox lacks newer instructions (CMOV, say), and an unknown
+# one hangs it instead of failing.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=include
+  OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(flags "-m16 -march=i386 -ffreestanding -fno-pie -fno-pic -fno-stack-protector \
+-fno-asynchronous-unwind-tables -fcf-protection=none -mpreferred-stack-boundary=2 \
+-ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+-nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${gcc_include}")
+set(CMAKE_C_FLAGS_INIT "${flags}")
+set(CMAKE_ASM_FLAGS_INIT "-m16")
+set(CMAKE_CXX_FLAGS_INIT "${flags} -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics")
+# Never the host's libraries: its libgcc is 32-bit code and hangs in real mode.
+# Code, data and stack share one segment, writable and executable alike.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,-m,elf_i386 -Wl,--gc-sections \
+-Wl,--build-id=none -Wl,--no-warn-rwx-segments")
+
+find_program(DOSBOX dosbox)
+if(DOSBOX)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${DOSBOX})
+endif()
