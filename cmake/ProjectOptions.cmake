@@ -39,6 +39,11 @@ function(harvune_build_options target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:-Werror>)
 
+  # Long input is read in one small loop around getchar.  Where it falls
+  # across a 32-byte line it runs some 10% slower, so an optimised build
+  # aligns it, and the programs read at the same speed wherever it lands.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-falign-loops=32>)
+
   if(HARVUNE_SANITIZE)
     # Stop at the first report, so that no finding can pass as a success.
     set(flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
