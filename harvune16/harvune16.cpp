@@ -72,9 +72,9 @@ main(int argc, char *argv[])
 	const char *usage =
 	    "usage: harvune16 [--help | --version]\n"
 	    "Reads one integer from standard input: decimal, octal after 0,\n"
-	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and \"11 26\" for "
-	    "25,\n"
-	    "each as one line, and nothing for any other number or none.\n"
+	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
+	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
+	    "number or none.\n"
 	    "Exit status: 0, or 2 when a line could not be written.\n"
 	    "See harvune16(1).\n";
 	std::int16_t a;

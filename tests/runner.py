@@ -31,6 +31,7 @@ import tty
 
 # A normal run takes a millisecond; a case that has not ended by then hangs.
 TIMEOUT = 10
+PLATFORMS = ("posix", "windows", "dos")
 
 
 class Case:
@@ -108,9 +109,6 @@ def parse_args(argv):
     if not command:
         sys.exit("no program given")
     return Options(command, platform, version)
-
-
-PLATFORMS = ("posix", "windows", "dos")
 
 
 def why_not(case, platform):
@@ -280,8 +278,8 @@ umb=false
 def run_dos(opts, cases):
     """Runs every case from one batch file in one start of DOSBox: the input
     of case N in IN\\CN.TXT, its output to OUT\\CN.TXT, and its status,
-    found by a ladder of IF ERRORLEVEL (which means "at least"), in a line
-    of RES.TXT.  A marker line ends the batch: DOSBox's own exit status is
+    found by a ladder of IF ERRORLEVEL (which means "at least"; 3 stands
+    for 3 or more), in a line of RES.TXT.  A marker line ends the batch: DOSBox's own exit status is
     always 0, and a case that hangs or crashes it leaves lines missing."""
     dosbox, exe = opts.command[:-1], opts.command[-1]
     work = os.path.join(os.path.dirname(exe), "dosrun-" + os.path.splitext(
