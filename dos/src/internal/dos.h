@@ -3,8 +3,10 @@
 #ifndef DOS_H
 #define DOS_H
 
-int __dos_read(int, void *, unsigned);
-int __dos_write(int, const void *, unsigned);
+#define DOS_READ 0x3f
+#define DOS_WRITE 0x40
+
+int __dos_handle_io(int, int, const void *, unsigned);
 void _Exit(int) __attribute__((noreturn));
 
 #endif

@@ -9,7 +9,7 @@
 int
 __fwritex(const char *s, size_t n, FILE *f)
 {
-	if (__dos_write(f->fd, s, (unsigned)n) != (int)n) {
+	if (__dos_handle_io(DOS_WRITE, f->fd, s, (unsigned)n) != (int)n) {
 		f->flags |= F_ERR;
 		return EOF;
 	}

@@ -16,7 +16,7 @@ getchar(void)
 	if (f->rpos == f->rend) {
 		if (f->flags & F_EOF)
 			return EOF;
-		n = __dos_read(f->fd, f->buf, (unsigned)f->size);
+		n = __dos_handle_io(DOS_READ, f->fd, f->buf, (unsigned)f->size);
 		if (n < 0) {
 			f->flags |= F_ERR;
 			return EOF;
