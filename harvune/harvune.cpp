@@ -83,32 +83,16 @@ put(const char *text)
 	return !std::ferror(stdout);
 }
 
-int
-main(int argc, char *argv[])
+/*
+ * Reads the number into *n; false when the input holds none in the signed
+ * 64-bit range, or cannot be read.
+ */
+static bool
+number(std::int64_t *n)
 {
-	const char *usage =
-	    "usage: harvune [--help | --version]\n"
-	    "Reads one signed 64-bit decimal number from standard input.\n"
-	    "When one of four sequences holds it, writes a count and the\n"
-	    "number as one line.  Exit status: 0 when the line was written,\n"
-	    "1 when no sequence holds the number, 2 when the input holds no\n"
-	    "number in range or cannot be read, or the line could not be\n"
-	    "written.  See harvune(1).\n";
 	const std::uint64_t max = INT64_MAX;
-	std::int64_t n, c;
-	std::int64_t a = 0, a1 = 0, a2 = 0, a3 = 0, br = 2;
 	std::uint64_t mag = 0, limit = max, most, last, d;
-	char line[48], *p;
-	int ch, hits;
-
-	/* Each text is written at once, in one piece, with no buffer. */
-	std::setvbuf(stdout, nullptr, _IONBF, 0);
-
-	/* One argument may ask for help or the version; others are ignored. */
-	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-		return put(usage) ? 0 : 2;
-	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-		return put("harvune " HARVUNE_VERSION "\n") ? 0 : 2;
+	int ch;
 
 	ch = std::getchar();
 	while (space(ch))
@@ -120,35 +104,46 @@ main(int argc, char *argv[])
 		ch = std::getchar();
 	}
 	if (ch < '0' || ch > '9')
-		return 2;
+		return false;
 	/* A digit may follow when the magnitude stays within the limit. */
 	most = limit / 10;
 	last = limit % 10;
 	while (ch >= '0' && ch <= '9') {
 		d = static_cast<std::uint64_t>(ch - '0');
 		if (mag > most || (mag == most && d > last))
-			return 2;
+			return false;
 		mag = mag * 10 + d;
 		ch = std::getchar();
 	}
 	if (std::ferror(stdin))
-		return 2;
+		return false;
 	/* Negated in two steps, so that 2^63 never has to be held as signed. */
 	if (limit == max)
-		n = static_cast<std::int64_t>(mag);
+		*n = static_cast<std::int64_t>(mag);
 	else if (mag == 0)
-		n = 0;
+		*n = 0;
 	else
-		n = -static_cast<std::int64_t>(mag - 1) - 1;
+		*n = -static_cast<std::int64_t>(mag - 1) - 1;
+	return true;
+}
 
-	/*
-	 * A candidate whose next value would leave the range keeps its last
-	 * one.  That value was tested in its own pass, and a candidate that
-	 * equals n ends the search in every pass but pass 0, where all four
-	 * are 0; so it never equals n again and has in effect dropped out.
-	 * Of the candidates in range, a is the smallest in every pass and the
-	 * last to leave, so once it has passed n or left there is no answer.
-	 */
+/*
+ * Runs the four sequences until one of them alone holds n, and sets *br to
+ * the count for it; false when none does.
+ *
+ * A candidate whose next value would leave the range keeps its last one.
+ * That value was tested in its own pass, and a candidate that equals n
+ * ends the search in every pass but pass 0, where all four are 0; so it
+ * never equals n again and has in effect dropped out.  Of the candidates
+ * in range, a is the smallest in every pass and the last to leave, so once
+ * it has passed n or left there is no answer.
+ */
+static bool
+search(std::int64_t n, std::int64_t *br)
+{
+	std::int64_t a = 0, a1 = 0, a2 = 0, a3 = 0, count = 2;
+	int hits;
+
 	for (;;) {
 		if (a == n || a1 == n || a2 == n || a3 == n) {
 			hits = (a == n) + (a1 == n) + (a2 == n) + (a3 == n);
@@ -156,24 +151,32 @@ main(int argc, char *argv[])
 				break;
 		}
 		if (a > n || a > (INT64_MAX - 2) / 2)
-			return 1;
+			return false;
 
 		step(&a, a, 2);
 		step(&a1, a1, 3);
 		step(&a2, a, 3);
 		step(&a3, a1, 2);
-		br = br + 1;
+		count = count + 1;
 	}
-	/* The one candidate that equals n gives its value and increment. */
-	c = n;
+	/* The one candidate that equals n gives its increment. */
 	if (a == n)
-		br += 1;
+		count += 1;
 	else if (a1 == n)
-		br += 3;
+		count += 3;
 	else if (a2 == n)
-		br += 2;
+		count += 2;
 	else
-		br += 1;
+		count += 1;
+	*br = count;
+	return true;
+}
+
+/* Writes the line "br c"; false when that fails. */
+static bool
+answer(std::int64_t br, std::int64_t c)
+{
+	char line[48], *p;
 
 	/* The line is built from its end. */
 	line[sizeof line - 1] = '\0';
@@ -181,5 +184,35 @@ main(int argc, char *argv[])
 	p = decimal(&line[sizeof line - 2], c);
 	*--p = ' ';
 	p = decimal(p, br);
-	return put(p) ? 0 : 2;
+	return put(p);
+}
+
+int
+main(int argc, char *argv[])
+{
+	const char *usage =
+	    "usage: harvune [--help | --version]\n"
+	    "Reads one signed 64-bit decimal number from standard input.\n"
+	    "When one of four sequences holds it, writes a count and the\n"
+	    "number as one line.  Exit status: 0 when the line was written,\n"
+	    "1 when no sequence holds the number, 2 when the input holds no\n"
+	    "number in range or cannot be read, or the line could not be\n"
+	    "written.  See harvune(1).\n";
+	std::int64_t n, br;
+
+	/* Each text is written at once, in one piece, with no buffer. */
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+	/* One argument may ask for help or the version; others are ignored. */
+	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+		return put(usage) ? 0 : 2;
+	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+		return put("harvune " HARVUNE_VERSION "\n") ? 0 : 2;
+
+	if (!number(&n))
+		return 2;
+	if (!search(n, &br))
+		return 1;
+	/* The value written is the candidate that matched, which is n. */
+	return answer(br, n) ? 0 : 2;
 }

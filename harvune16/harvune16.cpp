@@ -14,8 +14,9 @@
  * With the one argument --help it writes a short usage instead, with
  * --version its name and version; any other arguments are ignored.
  *
- * Exit status: 0, or 2 when an answer line could not be written.  Nothing
- * is written to standard error.
+ * Exit status: 0, or 2 when standard input cannot be read (then nothing is
+ * written) or an answer line cannot be written.  Nothing is written to
+ * standard error.
  */
 
 #include <cstdint>
@@ -66,31 +67,18 @@ space(int ch)
 	}
 }
 
-int
-main(int argc, char *argv[])
+/*
+ * Reads one number into *a; false when none starts where one must.  A
+ * failed read ends the number as the end of input does, and leaves the
+ * error indicator of standard input set.
+ */
+static bool
+number(std::int16_t *a)
 {
-	const char *usage =
-	    "usage: harvune16 [--help | --version]\n"
-	    "Reads one integer from standard input: decimal, octal after 0,\n"
-	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
-	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
-	    "number or none.\n"
-	    "Exit status: 0, or 2 when a line could not be written.\n"
-	    "See harvune16(1).\n";
-	std::int16_t a;
 	std::uint32_t v = 0;
 	std::uint16_t low;
 	bool neg = false;
 	int base = 10, ch, d;
-
-	/* Each text is written at once, in one piece, with no buffer. */
-	std::setvbuf(stdout, nullptr, _IONBF, 0);
-
-	/* One argument may ask for help or the version; others are ignored. */
-	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-		return put(usage) ? 0 : 2;
-	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-		return put("harvune16 " HARVUNE_VERSION "\n") ? 0 : 2;
 
 	ch = std::getchar();
 	while (space(ch))
@@ -107,10 +95,10 @@ main(int argc, char *argv[])
 			base = 16;
 			ch = std::getchar();
 			if (digit(ch, base) < 0)
-				return 0;
+				return false;
 		}
 	} else if (digit(ch, base) < 0)
-		return 0;
+		return false;
 	/* Unsigned arithmetic wraps modulo 2^32 with no overflow. */
 	while ((d = digit(ch, base)) >= 0) {
 		v = v * static_cast<std::uint32_t>(base) +
@@ -122,13 +110,52 @@ main(int argc, char *argv[])
 	/* The low 16 bits, read as two's complement. */
 	low = static_cast<std::uint16_t>(v & 0xffff);
 	if (low > 0x7fff)
-		a = static_cast<std::int16_t>(static_cast<int>(low) - 0x10000);
+		*a = static_cast<std::int16_t>(static_cast<int>(low) - 0x10000);
 	else
-		a = static_cast<std::int16_t>(low);
+		*a = static_cast<std::int16_t>(low);
+	return true;
+}
 
+/* Writes the line known for a, if there is one; false when that fails. */
+static bool
+answer(std::int16_t a)
+{
 	if (a == 9 && !put("5 9\n"))
-		return 2;
+		return false;
 	if (a == 25 && !put("11 26\n"))
+		return false;
+	return true;
+}
+
+int
+main(int argc, char *argv[])
+{
+	const char *usage =
+	    "usage: harvune16 [--help | --version]\n"
+	    "Reads one integer from standard input: decimal, octal after 0,\n"
+	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
+	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
+	    "number or none.\n"
+	    "Exit status: 0, or 2 when the input cannot be read or a line\n"
+	    "cannot be written.\n"
+	    "See harvune16(1).\n";
+	std::int16_t a = 0;
+	bool found;
+
+	/* Each text is written at once, in one piece, with no buffer. */
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+	/* One argument may ask for help or the version; others are ignored. */
+	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+		return put(usage) ? 0 : 2;
+	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+		return put("harvune16 " HARVUNE_VERSION "\n") ? 0 : 2;
+
+	found = number(&a);
+	/* Input that could not be read may have held another number. */
+	if (std::ferror(stdin))
 		return 2;
-	return 0;
+	if (!found)
+		return 0;
+	return answer(a) ? 0 : 2;
 }

@@ -90,10 +90,6 @@ def main():
     cases = [Case(name, data, out or b"", status)
              for name, data, out, status in TABLE]
     cases += shared_cases("harvune", opts, b"9", b"5 9\n", b"7", 1)
-    cases.append(Case("standard input cannot be read", b"", b"", 2,
-                      stdin="/"))
-    cases.append(Case("a read error after the digits", b"9", b"", 2,
-                      read_error=True))
     check(opts, cases)
 
 

@@ -61,9 +61,10 @@ class Options:
 
 def shared_cases(program, opts, answered, line, unanswered, status):
     """Cases that hold for both programs: the options --help and --version,
-    other arguments ignored, and an answer that cannot be written (standard
-    output is /dev/full) ends with status 2, while a run with nothing to
-    write keeps its usual status."""
+    other arguments ignored, input that cannot be read (a directory, or a
+    terminal that hangs up after the number) and an answer that cannot be
+    written (standard output is /dev/full) end with status 2 and write
+    nothing, while a run with nothing to write keeps its usual status."""
     name = program.encode()
     usage = re.compile(rb"usage: %s \[--help \| --version\]\n(.+\n)*"
                        rb".*See %s\(1\)\.\n" % (name, name))
@@ -79,10 +80,17 @@ def shared_cases(program, opts, answered, line, unanswered, status):
              args=["--help", "25"]),
         Case("--version after another argument is ignored", answered, line,
              0, args=["-v", "--version"]),
+        Case("--version before another argument is ignored", answered,
+             line, 0, args=["--version", "x"]),
+        Case("--help before another argument is ignored", answered, line, 0,
+             args=["--help", "x"]),
         Case("a near miss of an option is ignored", answered, line, 0,
              args=["--hel"]),
         Case("answers before the input ends", answered + b"\n", line, 0,
              held_open=True),
+        Case("standard input cannot be read", b"", b"", 2, stdin="/"),
+        Case("a read error after the digits", answered, b"", 2,
+             read_error=True),
         Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
         Case("no answer, nothing to write", unanswered, b"", status,
              stdout="/dev/full"),
@@ -163,15 +171,52 @@ def unread(fd):
 
 
 def wait_until(test):
+    """Waits until test() holds; False when it still does not after
+    TIMEOUT seconds."""
     deadline = time.monotonic() + TIMEOUT
-    while not test() and time.monotonic() < deadline:
+    while not test():
+        if time.monotonic() >= deadline:
+            return False
         time.sleep(0.001)
+    return True
+
+
+# The number of the read system call on Linux, by the ELF machine of the
+# program that makes it: i386, x86-64, ARM, AArch64, RISC-V, POWER, IBM Z.
+# Under qemu-user that program is the emulator, whose reads are the host's.
+READ_SYSCALL = {3: 3, 62: 0, 40: 3, 183: 63, 243: 63, 21: 3, 22: 3}
+
+
+def read_syscall(command):
+    """The number of the read system call that command makes, or None."""
+    with open(shutil.which(command[0]) or command[0], "rb") as f:
+        head = f.read(20)
+    if head[:4] != b"\x7fELF":
+        return None
+    order = "little" if head[5] == 1 else "big"
+    return READ_SYSCALL.get(int.from_bytes(head[18:20], order))
+
+
+def blocked_in_read(pid, number):
+    """Whether process pid is blocked in a read of its standard input:
+    /proc/PID/syscall gives the call it is in, then its arguments; "running"
+    while it runs."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            words = f.read().split()
+    except OSError:
+        return False
+    return len(words) > 1 and words[0] == str(number) and int(words[1], 16) == 0
 
 
 def run_read_error(command, case):
     """Runs the program on a raw terminal that holds the data, waits until
-    the program has read all of it, then hangs up, so that the program's
-    next read fails.  Returns the output, the status and standard error."""
+    the program has read all of it and is blocked in its next read, then
+    hangs up, so that this read fails.  Returns the output, the status and
+    standard error, or a reason why the case cannot run."""
+    number = read_syscall(command)
+    if number is None:
+        return "cannot tell when %s is blocked in a read" % command[0]
     master, slave = pty.openpty()
     tty.setraw(slave)
     # The data is in the terminal before the program starts, so that its
@@ -180,7 +225,11 @@ def run_read_error(command, case):
     wait_until(lambda: unread(slave) == len(case.data))
     proc = subprocess.Popen(command + case.args, stdin=slave,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    wait_until(lambda: unread(slave) == 0)
+    # A read that starts after the hang-up sees the end of input, not an
+    # error; so the hang-up waits for a read in progress, or for the exit
+    # of a program that makes none.
+    wait_until(lambda: proc.poll() is not None or (
+        unread(slave) == 0 and blocked_in_read(proc.pid, number)))
     os.close(master)
     os.close(slave)
     try:
@@ -206,6 +255,8 @@ def run(opts, case):
         result = run_read_error(command, case)
         if result is None:
             return "no exit within %d s" % TIMEOUT
+        if isinstance(result, str):
+            return result
         return compare(case, opts.platform, *result)
     # Paths are opened with os.open, which also opens a directory.
     opened = []
