@@ -51,6 +51,14 @@ elseif(UNIX)
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
+  # Without dpkg-shlibdeps, cpack would make a .deb that names no
+  # dependency at all.
+  if("DEB" IN_LIST CPACK_GENERATOR AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+    find_program(HARVUNE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    if(NOT HARVUNE_DPKG_SHLIBDEPS)
+      message(FATAL_ERROR "dpkg-shlibdeps not found: install Debian's dpkg-dev")
+    endif()
+  endif()
 endif()
 
 include(CPack)

@@ -9,11 +9,14 @@ summary.  Standard error must stay empty in every case.
 
 Usage: python3 SCRIPT.py [--platform P] [--project-version V]
                          -- [EMULATOR...] PROGRAM
+       python3 SCRIPT.py [--platform P] --skipped
   --platform P         posix (the default); windows: a Windows executable,
                        run under Wine; or dos: a DOS executable, run under
                        DOSBox (the emulator), all cases from one batch file.
                        Text mode on both writes each line end as CR LF.
   --project-version V  the version the program reports
+  --skipped            runs nothing; lists the cases that the platform
+                       cannot run, one a line, each with its reason
 """
 
 import concurrent.futures
@@ -53,10 +56,11 @@ class Case:
 
 
 class Options:
-    def __init__(self, command, platform, version):
+    def __init__(self, command, platform, version, skipped=False):
         self.command = command
         self.platform = platform
         self.version = version
+        self.skipped = skipped
 
 
 def shared_cases(program, opts, answered, line, unanswered, status):
@@ -99,24 +103,25 @@ def shared_cases(program, opts, answered, line, unanswered, status):
 
 def parse_args(argv):
     usage = ("usage: %s [--platform posix|windows|dos] [--project-version V] "
-             "-- [EMULATOR...] PROGRAM" % argv[0])
-    if "--" not in argv:
-        sys.exit(usage)
-    split = argv.index("--")
+             "-- [EMULATOR...] PROGRAM\n       %s [--platform P] --skipped"
+             % (argv[0], argv[0]))
+    split = argv.index("--") if "--" in argv else len(argv)
     opts = argv[1:split]
-    platform, version = "posix", ""
+    platform, version, skipped = "posix", "", False
     while opts:
         opt = opts.pop(0)
         if opt == "--platform" and opts and opts[0] in PLATFORMS:
             platform = opts.pop(0)
         elif opt == "--project-version" and opts:
             version = opts.pop(0)
+        elif opt == "--skipped":
+            skipped = True
         else:
             sys.exit(usage)
     command = argv[split + 1:]
-    if not command:
-        sys.exit("no program given")
-    return Options(command, platform, version)
+    if not command and not skipped:
+        sys.exit(usage)
+    return Options(command, platform, version, skipped)
 
 
 def why_not(case, platform):
@@ -392,6 +397,12 @@ def run_dos(opts, cases):
 
 
 def check(opts, cases):
+    if opts.skipped:
+        for case in cases:
+            reason = why_not(case, opts.platform)
+            if reason:
+                print("%s (%s)" % (case.name, reason))
+        sys.exit(0)
     runnable = []
     for case in cases:
         reason = why_not(case, opts.platform)
