@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Packages of the installed files (cpack): for Windows a .zip; otherwise a
-# .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses.  Each holds the
-# licence.
+# Packages of the installed files (cpack): for DOS and Windows a .zip;
+# otherwise a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses.  Each
+# holds the licence.
 
 set(CPACK_PACKAGE_NAME harvune)
 set(CPACK_PACKAGE_VENDOR "The harvune developers")
@@ -12,8 +12,26 @@ set(CPACK_PACKAGE_DESCRIPTION
 a count and the number; harvune16 answers for the two numbers 9 and 25.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
+# Folders in a package are 0755, whatever the umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
 
-if(WIN32)
+# Every date in a package is the project's one time stamp, which cpack takes
+# from SOURCE_DATE_EPOCH; a caller's SOURCE_DATE_EPOCH when cpack runs comes
+# first.  A .zip holds local times, so cpack keeps them in UTC, whatever the
+# caller's time zone.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimeStamp.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+  "  set(ENV{SOURCE_DATE_EPOCH} ${HARVUNE_SOURCE_DATE_EPOCH})\n"
+  "endif()\n"
+  "set(ENV{TZ} UTC)\n")
+
+if(HARVUNE_DOS)
+  # HARVUNE.ZIP, with the package's folders at its top (dos/CMakeLists.txt).
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME HARVUNE)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   # Text files for Windows readers, with CR LF line ends.
   configure_file(packaging/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -43,6 +61,7 @@ elseif(UNIX)
   harvune_gzip(packaging/changelog changelog ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackDebModes.cmake)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # A statically linked build depends on nothing; otherwise dpkg-shlibdeps
   # finds the shared libraries it needs.

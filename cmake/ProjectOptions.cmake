@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Build options for every program, set in this one place: warnings,
-# sanitizers, static linking and stripping.
+# sanitizers, hardening, static linking and stripping.
 
 option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HARVUNE_STATIC "Link the programs statically where the toolchain can" OFF)
 option(HARVUNE_COVERAGE "Count the lines and branches that run, with GCC's --coverage" OFF)
+option(HARVUNE_HARDEN "Harden as Debian builds its own packages (dpkg-buildflags, hardening=+all)" OFF)
 
 # For programs this small, start-up is almost the whole cost.  Static linking
 # saves the dynamic loader's work; linked dynamically, a program names only
@@ -56,23 +57,51 @@ function(harvune_build_options target)
     target_link_options(${target} PRIVATE --coverage)
   endif()
 
+  # The flags of dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all,
+  # less -g; programs are position-independent already, as GCC builds them
+  # by default on Debian.  Like Debian's dh_strip, the build then removes
+  # the compilers' .comment notes, which strip keeps.
+  if(HARVUNE_HARDEN)
+    target_compile_options(${target} PRIVATE -fstack-protector-strong
+      -Wformat -Werror=format-security -Wdate-time)
+    target_compile_definitions(${target} PRIVATE _FORTIFY_SOURCE=2)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}>)
+  endif()
+
   target_link_options(${target} PRIVATE ${harvune_static_flags}
     $<$<BOOL:${HARVUNE_LINKER_AS_NEEDED}>:-Wl,--as-needed>
     $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
 # A program of the project: built with the options, told the project's
-# version, and installed in bin/ (by a port's harvune_platform_program where
-# it has one); on Unix with its manual page, TARGET.1.in
-# beside its source, compressed as Debian wants it.
+# version and how its usage names it, and installed in bin/ (by a port's
+# harvune_platform_program where it has one); on Unix with its manual page,
+# TARGET.1.in beside its source, compressed as Debian wants it.
+#
+# The usage names the command as it is typed on the platform and the
+# documentation that is there: the manual page on Unix, README.txt on
+# Windows; where /? is the custom, on Windows and DOS, /? asks for help as
+# --help does.  A port's harvune_platform_program sets the variables
+# command, manual and slash_help in its caller's scope when its own differ.
 function(harvune_program target)
   harvune_build_options(${target})
-  target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}")
+  set(command ${target})
+  set(manual "${target}(1)")
+  set(slash_help 0)
+  if(WIN32)
+    set(manual README.txt)
+    set(slash_help 1)
+  endif()
   if(COMMAND harvune_platform_program)
     harvune_platform_program(${target})
   else()
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
+  target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}"
+    HARVUNE_COMMAND="${command}" HARVUNE_MANUAL="${manual}"
+    HARVUNE_SLASH_HELP=${slash_help})
   if(UNIX)
     harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
   endif()

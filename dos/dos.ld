@@ -55,6 +55,7 @@ SECTIONS
 		__bss_end = .;
 	}
 
+	__bss_size = __bss_end - __bss_start;
 	__file_size = 32 + (__image_end - 0x100);
 	__extra_paragraphs = (0x10000 - __image_end + 15) / 16;
 	ASSERT(__bss_end <= 0xf000, "code, data and BSS leave less than 4 KiB of stack")

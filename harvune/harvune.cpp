@@ -16,8 +16,9 @@
  * by that candidate's increment (1, 3, 2, 1 in the order a, a1, a2, a3) and
  * the line "br n" is written to standard output.
  *
- * With the one argument --help it writes a short usage instead, with
- * --version its name and version; any other arguments are ignored.
+ * With the one argument --help it writes a short usage instead (also with
+ * /? where that is the custom, on DOS and Windows), with --version its name
+ * and version; any other arguments are ignored.
  *
  * Exit status: 0 when the line was written; 1 when no sequence holds n;
  * 2 when the input holds no number in the signed 64-bit range or cannot be
@@ -78,8 +79,9 @@ space(int ch)
 static bool
 put(const char *text)
 {
-	std::fputs(text, stdout);
-	std::fflush(stdout);
+	/* Their results are not needed: ferror tells of any failure. */
+	std::fputs(text, stdout); /* NOLINT(cert-err33-c) */
+	std::fflush(stdout);	  /* NOLINT(cert-err33-c) */
 	return !std::ferror(stdout);
 }
 
@@ -159,9 +161,12 @@ search(std::int64_t n, std::int64_t *br)
 		step(&a3, a1, 2);
 		count = count + 1;
 	}
-	/* The one candidate that equals n gives its increment. */
+	/*
+	 * The one candidate that equals n gives its increment; a and a3 both
+	 * give 1.
+	 */
 	if (a == n)
-		count += 1;
+		count += 1; /* NOLINT(bugprone-branch-clone) */
 	else if (a1 == n)
 		count += 3;
 	else if (a2 == n)
@@ -187,24 +192,36 @@ answer(std::int64_t br, std::int64_t c)
 	return put(p);
 }
 
+/* Whether arg asks for help: --help, or /? where that is the custom. */
+static bool
+help(const char *arg)
+{
+	if (std::strcmp(arg, "--help") == 0)
+		return true;
+	return HARVUNE_SLASH_HELP && std::strcmp(arg, "/?") == 0;
+}
+
 int
 main(int argc, char *argv[])
 {
 	const char *usage =
-	    "usage: harvune [--help | --version]\n"
+	    "usage: " HARVUNE_COMMAND " [--help | --version]\n"
 	    "Reads one signed 64-bit decimal number from standard input.\n"
 	    "When one of four sequences holds it, writes a count and the\n"
 	    "number as one line.  Exit status: 0 when the line was written,\n"
 	    "1 when no sequence holds the number, 2 when the input holds no\n"
 	    "number in range or cannot be read, or the line could not be\n"
-	    "written.  See harvune(1).\n";
+	    "written.  See " HARVUNE_MANUAL ".\n";
 	std::int64_t n, br;
 
-	/* Each text is written at once, in one piece, with no buffer. */
-	std::setvbuf(stdout, nullptr, _IONBF, 0);
+	/*
+	 * Each text is written at once, in one piece, with no buffer.  Should
+	 * this fail, each text is still flushed as soon as it is written.
+	 */
+	std::setvbuf(stdout, nullptr, _IONBF, 0); /* NOLINT(cert-err33-c) */
 
 	/* One argument may ask for help or the version; others are ignored. */
-	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+	if (argc == 2 && help(argv[1]))
 		return put(usage) ? 0 : 2;
 	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
 		return put("harvune " HARVUNE_VERSION "\n") ? 0 : 2;

@@ -11,8 +11,9 @@
  * whatever follows is ignored.  For 9 it writes "5 9", for 25 "11 26", each
  * as one line on standard output; for any other number, or none, nothing.
  *
- * With the one argument --help it writes a short usage instead, with
- * --version its name and version; any other arguments are ignored.
+ * With the one argument --help it writes a short usage instead (also with
+ * /? where that is the custom, on DOS and Windows), with --version its name
+ * and version; any other arguments are ignored.
  *
  * Exit status: 0, or 2 when standard input cannot be read (then nothing is
  * written) or an answer line cannot be written.  Nothing is written to
@@ -45,8 +46,9 @@ digit(int ch, int base)
 static bool
 put(const char *text)
 {
-	std::fputs(text, stdout);
-	std::fflush(stdout);
+	/* Their results are not needed: ferror tells of any failure. */
+	std::fputs(text, stdout); /* NOLINT(cert-err33-c) */
+	std::fflush(stdout);	  /* NOLINT(cert-err33-c) */
 	return !std::ferror(stdout);
 }
 
@@ -127,26 +129,38 @@ answer(std::int16_t a)
 	return true;
 }
 
+/* Whether arg asks for help: --help, or /? where that is the custom. */
+static bool
+help(const char *arg)
+{
+	if (std::strcmp(arg, "--help") == 0)
+		return true;
+	return HARVUNE_SLASH_HELP && std::strcmp(arg, "/?") == 0;
+}
+
 int
 main(int argc, char *argv[])
 {
 	const char *usage =
-	    "usage: harvune16 [--help | --version]\n"
+	    "usage: " HARVUNE_COMMAND " [--help | --version]\n"
 	    "Reads one integer from standard input: decimal, octal after 0,\n"
 	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
 	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
 	    "number or none.\n"
 	    "Exit status: 0, or 2 when the input cannot be read or a line\n"
 	    "cannot be written.\n"
-	    "See harvune16(1).\n";
+	    "See " HARVUNE_MANUAL ".\n";
 	std::int16_t a = 0;
 	bool found;
 
-	/* Each text is written at once, in one piece, with no buffer. */
-	std::setvbuf(stdout, nullptr, _IONBF, 0);
+	/*
+	 * Each text is written at once, in one piece, with no buffer.  Should
+	 * this fail, each text is still flushed as soon as it is written.
+	 */
+	std::setvbuf(stdout, nullptr, _IONBF, 0); /* NOLINT(cert-err33-c) */
 
 	/* One argument may ask for help or the version; others are ignored. */
-	if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+	if (argc == 2 && help(argv[1]))
 		return put(usage) ? 0 : 2;
 	if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
 		return put("harvune16 " HARVUNE_VERSION "\n") ? 0 : 2;

@@ -15,6 +15,8 @@ Usage: python3 SCRIPT.py [--platform P] [--project-version V]
                        DOSBox (the emulator), all cases from one batch file.
                        Text mode on both writes each line end as CR LF.
   --project-version V  the version the program reports
+  --launcher PATH      dos: LAUNCH.EXE, which runs the program with command
+                       tails that DOSBox's shell never passes
   --skipped            runs nothing; lists the cases that the platform
                        cannot run, one a line, each with its reason
 """
@@ -39,7 +41,8 @@ PLATFORMS = ("posix", "windows", "dos")
 
 class Case:
     def __init__(self, name, data, out, status, stdin=None, stdout=None,
-                 args=(), held_open=False, read_error=False):
+                 args=(), held_open=False, read_error=False, tab=False,
+                 tail=None):
         self.name = name
         self.data = data
         # The exact bytes written, or a pattern they must match whole.
@@ -53,28 +56,57 @@ class Case:
         # Standard input is a terminal that hangs up once data is read, so
         # that the next read fails.
         self.read_error = read_error
+        # A batch line puts a tab, not a space, before the arguments (DOS).
+        self.tab = tab
+        # DOS only: the launcher runs the program with this command tail,
+        # one that DOSBox's shell never passes (tests/dos/launch.c).
+        self.tail = tail
 
 
 class Options:
-    def __init__(self, command, platform, version, skipped=False):
+    def __init__(self, command, platform, version, skipped=False,
+                 launcher=None):
         self.command = command
         self.platform = platform
         self.version = version
         self.skipped = skipped
+        self.launcher = launcher
+
+
+# How each platform names the command in the usage, and the documentation
+# it points to; and whether /? asks for help there.
+DOS_NAMES = {"harvune": "HARVUNE", "harvune16": "HARVUN16"}
+
+
+def usage_pattern(program, platform):
+    if platform == "dos":
+        command, manual = DOS_NAMES[program], "READ.ME"
+    elif platform == "windows":
+        command, manual = program, "README.txt"
+    else:
+        command, manual = program, program + "(1)"
+    return re.compile(rb"usage: %s \[--help \| --version\]\n(.+\n)*"
+                      rb".*See %s\.\n" % (re.escape(command.encode()),
+                                          re.escape(manual.encode())))
 
 
 def shared_cases(program, opts, answered, line, unanswered, status):
     """Cases that hold for both programs: the options --help and --version,
-    other arguments ignored, input that cannot be read (a directory, or a
-    terminal that hangs up after the number) and an answer that cannot be
-    written (standard output is /dev/full) end with status 2 and write
-    nothing, while a run with nothing to write keeps its usual status."""
-    name = program.encode()
-    usage = re.compile(rb"usage: %s \[--help \| --version\]\n(.+\n)*"
-                       rb".*See %s\(1\)\.\n" % (name, name))
-    version = b"%s %s\n" % (name, opts.version.encode())
+    and /? on DOS and Windows, other arguments ignored, input that cannot be
+    read (a directory, or a terminal that hangs up after the number) and an
+    answer that cannot be written (standard output is /dev/full, on DOS the
+    serial port that is not there) end with status 2 and write nothing,
+    while a run with nothing to write keeps its usual status."""
+    usage = usage_pattern(program, opts.platform)
+    version = b"%s %s\n" % (program.encode(), opts.version.encode())
+    slash = usage if opts.platform in ("dos", "windows") else line
     return [
         Case("--help", answered, usage, 0, args=["--help"]),
+        Case("--help after a tab", answered, usage, 0, args=["--help"],
+             tab=True),
+        Case("/? where it asks for help", answered, slash, 0, args=["/?"]),
+        Case("/? with another argument is ignored", answered, line, 0,
+             args=["/?", "x"]),
         Case("--version", answered, version, 0, args=["--version"]),
         Case("help cannot be written", answered, b"", 2, args=["--help"],
              stdout="/dev/full"),
@@ -98,7 +130,20 @@ def shared_cases(program, opts, answered, line, unanswered, status):
         Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
         Case("no answer, nothing to write", unanswered, b"", status,
              stdout="/dev/full"),
-    ]
+    ] + dos_tails(opts, answered, usage)
+
+
+def dos_tails(opts, answered, usage):
+    """DOS only: command tails that a parent program may pass through INT
+    21h EXEC, each holding --help: its length counting the CR that ends it,
+    and a tab after the option.  (A length byte above 127 never reaches the
+    program under DOSBox, whose EXEC makes it 126.)"""
+    if opts.platform != "dos":
+        return []
+    return [Case("a command tail whose length counts its CR", answered, usage,
+                 0, tail="cr"),
+            Case("a command tail with a tab at its end", answered, usage, 0,
+                 tail="tab")]
 
 
 def parse_args(argv):
@@ -107,13 +152,15 @@ def parse_args(argv):
              % (argv[0], argv[0]))
     split = argv.index("--") if "--" in argv else len(argv)
     opts = argv[1:split]
-    platform, version, skipped = "posix", "", False
+    platform, version, skipped, launcher = "posix", "", False, None
     while opts:
         opt = opts.pop(0)
         if opt == "--platform" and opts and opts[0] in PLATFORMS:
             platform = opts.pop(0)
         elif opt == "--project-version" and opts:
             version = opts.pop(0)
+        elif opt == "--launcher" and opts:
+            launcher = opts.pop(0)
         elif opt == "--skipped":
             skipped = True
         else:
@@ -121,7 +168,7 @@ def parse_args(argv):
     command = argv[split + 1:]
     if not command and not skipped:
         sys.exit(usage)
-    return Options(command, platform, version, skipped)
+    return Options(command, platform, version, skipped, launcher)
 
 
 def why_not(case, platform):
@@ -136,8 +183,6 @@ def why_not(case, platform):
         return "DOSBox gives a program its input from a file only"
     if case.stdin:
         return "a directory as input has no DOS form"
-    if case.stdout:
-        return "a full output device has no DOS form"
     return None
 
 
@@ -311,7 +356,9 @@ def compare(case, platform, got, status, err):
 
 
 # DOSBox as the tests run it: no window, no sound, and the fastest core at a
-# fixed speed above what the machine can give, so that it never waits.
+# fixed speed above what the machine can give, so that it never waits.  COM1
+# is DOSBox's dummy serial port, with nothing behind it: every write to it
+# fails.
 DOSBOX_CONF = """\
 [sdl]
 fullscreen=false
@@ -328,12 +375,15 @@ pcspeaker=false
 xms=false
 ems=false
 umb=false
+[serial]
+serial1=dummy
 """
 
 
 def run_dos(opts, cases):
     """Runs every case from one batch file in one start of DOSBox: the input
-    of case N in IN\\CN.TXT, its output to OUT\\CN.TXT, and its status,
+    of case N in IN\\CN.TXT, its output to OUT\\CN.TXT (or to COM1, which
+    cannot be written), and its status,
     found by a ladder of IF ERRORLEVEL (which means "at least"; 3 stands
     for 3 or more), in a line of RES.TXT.  A marker line ends the batch: DOSBox's own exit status is
     always 0, and a case that hangs or crashes it leaves lines missing."""
@@ -345,13 +395,22 @@ def run_dos(opts, cases):
     os.makedirs(os.path.join(drive, "IN"))
     os.makedirs(os.path.join(drive, "OUT"))
     shutil.copy(exe, os.path.join(drive, "PROG.EXE"))
+    if opts.launcher:
+        shutil.copy(opts.launcher, os.path.join(drive, "LAUNCH.EXE"))
     batch = ["@ECHO OFF"]
     for i, case in enumerate(cases):
         name = "C%04d" % i
         with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
             f.write(case.data)
-        batch.append("PROG.EXE %s < IN\\%s.TXT > OUT\\%s.TXT"
-                     % (" ".join(case.args), name, name))
+        # A device that cannot be written: the serial port, which is not
+        # there.  Nothing of the output is kept then.
+        out = "COM1" if case.stdout else "OUT\\%s.TXT" % name
+        blank = "\t" if case.tab else " "
+        if case.tail:
+            command = "LAUNCH.EXE " + case.tail
+        else:
+            command = "PROG.EXE" + blank + " ".join(case.args)
+        batch.append("%s < IN\\%s.TXT > %s" % (command, name, out))
         batch.append("IF ERRORLEVEL 3 ECHO %s 3 >> RES.TXT" % name)
         for level in (2, 1):
             batch.append("IF NOT ERRORLEVEL %d IF ERRORLEVEL %d ECHO %s %d "
@@ -386,12 +445,14 @@ def run_dos(opts, cases):
     for i, case in enumerate(cases):
         name = "C%04d" % i
         out = os.path.join(drive, "OUT", name + ".TXT")
-        if name not in statuses or not os.path.exists(out):
+        if name not in statuses or not (case.stdout or os.path.exists(out)):
             faults.append("no result: DOSBox %s" % (
                 "skipped the case" if ended else "stopped before its end"))
             continue
-        with open(out, "rb") as f:
-            got = f.read()
+        got = b""
+        if not case.stdout:
+            with open(out, "rb") as f:
+                got = f.read()
         faults.append(compare(case, opts.platform, got, statuses[name], b""))
     return faults
 

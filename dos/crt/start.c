@@ -5,8 +5,14 @@
 
 int main(int, char **);
 
-/* Laid out by the linker script. */
-extern char __bss_start[], __bss_end[];
+/*
+ * A runtime names its own symbols as the C library does, with names that
+ * are reserved for the implementation.
+ */
+/* NOLINTBEGIN(bugprone-reserved-identifier) */
+
+/* Laid out by the linker script; the size of BSS is the address of one. */
+extern char __bss_start[], __bss_size[];
 extern void (*__init_array_start[])(void), (*__init_array_end[])(void);
 /* The command tail in the program segment prefix: a length, then text. */
 extern const unsigned char __command_tail[];
@@ -27,11 +33,14 @@ __start_c(void)
 	char *p;
 	int argc = 0;
 
-	memset(__bss_start, 0, (size_t)(__bss_end - __bss_start));
+	/* Annex K's memset_s and memcpy_s would check nothing more here. */
+	/* NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling) */
+	memset(__bss_start, 0, (size_t)__bss_size);
 	for (void (**f)(void) = __init_array_start; f < __init_array_end; f++)
 		(*f)();
 
 	len = __command_tail[0] & 0x7f;
+	/* NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling) */
 	memcpy(args, __command_tail + 1, len);
 	args[len] = '\0';
 	argv[argc++] = args + len; /* no program name: an empty string */
@@ -48,3 +57,5 @@ __start_c(void)
 	argv[argc] = 0;
 	_Exit(main(argc, argv));
 }
+
+/* NOLINTEND(bugprone-reserved-identifier) */

@@ -17,6 +17,9 @@ struct _FILE {
 	unsigned char *rpos, *rend; /* the bytes of buf not yet taken */
 };
 
+/* A name reserved for the implementation, which this library is. */
+/* NOLINTBEGIN(bugprone-reserved-identifier) */
 int __fwritex(const char *, size_t, FILE *);
+/* NOLINTEND(bugprone-reserved-identifier) */
 
 #endif

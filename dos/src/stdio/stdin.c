@@ -2,5 +2,6 @@
 #include "stdio_impl.h"
 
 static unsigned char buf[BUFSIZ];
+/* NOLINTNEXTLINE(misc-non-copyable-objects): the stream, not a copy */
 static FILE f = { 0, 0, buf, sizeof buf, buf, buf };
 FILE *const stdin = &f;

@@ -1,0 +1,62 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# The one time stamp of every package, in seconds since 1970 (UTC), so that
+# two builds of the same source give the same bytes: SOURCE_DATE_EPOCH when
+# the caller sets it; else the time of the last commit; in a source tree
+# without git, the date of the newest entry of packaging/changelog.
+
+# Days from 1970-01-01 to the date year-month-day of the Gregorian calendar.
+# The year is counted from March, so that February's leap day comes last.
+function(harvune_days_since_1970 out year month day)
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR days "365 * ${year} + ${year} / 4 - ${year} / 100 + ${year} / 400
+    + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+  set(${out} ${days} PARENT_SCOPE)
+endfunction()
+
+# The time of a changelog trailer line, which ends with a date as
+# "Tue, 22 Dec 2026 12:00:00 +0000".
+function(harvune_changelog_time out line)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  if(NOT line MATCHES
+      " ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([-+])([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "packaging/changelog: no date in \"${line}\"")
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  math(EXPR month "${month} + 1")
+  harvune_days_since_1970(days ${CMAKE_MATCH_3} ${month} ${day})
+  # The local time less the zone's offset from UTC.
+  math(EXPR zone "${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60")
+  math(EXPR time "${days} * 86400 + ${CMAKE_MATCH_4} * 3600
+    + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6} ${CMAKE_MATCH_7} -${zone}")
+  set(${out} ${time} PARENT_SCOPE)
+endfunction()
+
+function(harvune_source_date_epoch out)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(${out} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
+    return()
+  endif()
+  find_package(Git QUIET)
+  if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND time MATCHES "^[0-9]+$")
+      set(${out} ${time} PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  # The newest entry is the first, and its trailer the first line that
+  # starts with " -- ".
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog trailers REGEX "^ -- ")
+  list(GET trailers 0 newest)
+  harvune_changelog_time(time "${newest}")
+  set(${out} ${time} PARENT_SCOPE)
+endfunction()
