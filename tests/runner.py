@@ -382,11 +382,11 @@ serial1=dummy
 
 def run_dos(opts, cases):
     """Runs every case from one batch file in one start of DOSBox: the input
-    of case N in IN\\CN.TXT, its output to OUT\\CN.TXT (or to COM1, which
-    cannot be written), and its status,
-    found by a ladder of IF ERRORLEVEL (which means "at least"; 3 stands
-    for 3 or more), in a line of RES.TXT.  A marker line ends the batch: DOSBox's own exit status is
-    always 0, and a case that hangs or crashes it leaves lines missing."""
+    of case N in IN\\CN.TXT, its output to OUT\\CN.TXT (or to COM1, where
+    no write succeeds), and its status, found by a ladder of IF ERRORLEVEL
+    (which means "at least"; 3 stands for 3 or more), in a line of RES.TXT.
+    A marker line ends the batch: DOSBox's own exit status is always 0, and
+    a case that hangs or crashes it leaves lines missing."""
     dosbox, exe = opts.command[:-1], opts.command[-1]
     work = os.path.join(os.path.dirname(exe), "dosrun-" + os.path.splitext(
         os.path.basename(sys.argv[0]))[0])
@@ -402,8 +402,8 @@ def run_dos(opts, cases):
         name = "C%04d" % i
         with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
             f.write(case.data)
-        # A device that cannot be written: the serial port, which is not
-        # there.  Nothing of the output is kept then.
+        # An output that cannot be written is COM1, DOSBox's dummy serial
+        # port; nothing of it is kept.
         out = "COM1" if case.stdout else "OUT\\%s.TXT" % name
         blank = "\t" if case.tab else " "
         if case.tail:
