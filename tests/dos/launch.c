@@ -21,8 +21,10 @@ struct tail {
 	char text[127];
 };
 
-/* What INT 21h AX = 4B00h takes in ES:BX: the far pointers are offsets in
-   the one segment, then that segment. */
+/*
+ * What INT 21h AX = 4B00h takes in ES:BX: each far pointer is an offset in
+ * the one segment, then that segment.
+ */
 struct exec {
 	uint16_t environment; /* 0: a copy of this program's */
 	uint16_t tail, tail_segment;
