@@ -43,7 +43,6 @@ else()
   find_program(HARVUNE_QEMU ${qemu} NO_CMAKE_FIND_ROOT_PATH)
   if(HARVUNE_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${HARVUNE_QEMU} -L ${sysroot})
-    unset(HARVUNE_EMULATOR_MISSING)
   else()
     # Told once, by the tests, which then fail with the same line.
     set(HARVUNE_EMULATOR_MISSING "${qemu} not found: install Debian's qemu-user")

@@ -28,7 +28,6 @@ find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
 if(WINE AND SETARCH)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH} -R ${WINE})
-  unset(HARVUNE_EMULATOR_MISSING)
 elseif(NOT WINE)
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "wine64 not found: install Debian's wine64")

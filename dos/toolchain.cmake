@@ -34,7 +34,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,-m,elf_i386 -Wl,--gc
 find_program(DOSBOX dosbox)
 if(DOSBOX)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DOSBOX})
-  unset(HARVUNE_EMULATOR_MISSING)
 else()
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "dosbox not found: install Debian's dosbox")
