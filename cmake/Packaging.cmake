@@ -50,7 +50,14 @@ elseif(UNIX)
   string(REGEX REPLACE "\n+$" "" terms "${terms}")
   string(REPLACE "\n\n" "\n.\n" terms "${terms}")
   string(REPLACE "\n" "\n " terms " ${terms}")
-  configure_file(packaging/copyright.in copyright @ONLY)
+  # Linked statically with musl, the programs carry its copyright and MIT
+  # licence too.
+  file(READ packaging/copyright.in copyright)
+  if(HARVUNE_MUSL)
+    file(READ packaging/copyright-musl.in musl)
+    string(APPEND copyright "${musl}")
+  endif()
+  file(CONFIGURE OUTPUT copyright CONTENT "${copyright}" @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   # The changelog, whose newest entry must be this version.

@@ -14,7 +14,10 @@ option(HARVUNE_HARDEN "Harden as Debian builds its own packages (dpkg-buildflags
 include(CheckLinkerFlag)
 check_linker_flag(CXX -Wl,--as-needed HARVUNE_LINKER_AS_NEEDED)
 set(harvune_static_flags "")
-if(HARVUNE_STATIC AND HARVUNE_SANITIZE)
+if(HARVUNE_MUSL)
+  # cmake/linux-musl.cmake links every program statically with musl.
+  set(harvune_static_flags -static)
+elseif(HARVUNE_STATIC AND HARVUNE_SANITIZE)
   message(STATUS "The sanitizers need dynamic linking: HARVUNE_STATIC is ignored")
 elseif(HARVUNE_STATIC)
   include(CheckCXXSourceCompiles)

@@ -14,15 +14,18 @@ set(CMAKE_ASM_COMPILER gcc)
 # The compiler checks cannot link a program without the library.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-# Only the compiler's own freestanding headers, and the library's.  The i386
-# is the target: DOSBox lacks newer instructions (CMOV, say), and an unknown
-# one hangs it instead of failing.
+# Only the compiler's own freestanding headers, the library's, and the C++
+# headers over them that the static musl builds share.  The i386 is the
+# target: DOSBox lacks newer instructions (CMOV, say), and an unknown one
+# hangs it instead of failing.
 execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=include
   OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/../cxx-over-libc ABSOLUTE)
 set(flags "-m16 -march=i386 -ffreestanding -fno-pie -fno-pic -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fcf-protection=none -mpreferred-stack-boundary=2 \
 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
--nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${gcc_include}")
+-nostdinc -isystem \"${cxx_over_libc}\" -isystem \"${CMAKE_CURRENT_LIST_DIR}/include\" \
+-isystem \"${gcc_include}\"")
 set(CMAKE_C_FLAGS_INIT "${flags}")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_CXX_FLAGS_INIT "${flags} -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics")

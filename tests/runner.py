@@ -17,6 +17,8 @@ Usage: python3 SCRIPT.py [--platform P] [--project-version V]
   --project-version V  the version the program reports
   --launcher PATH      dos: LAUNCH.EXE, which runs the program with command
                        tails that DOSBox's shell never passes
+  --memory-limit KIB   also runs cases with the address space limited to
+                       KIB, as ulimit -v does (a program run natively)
   --skipped            runs nothing; lists the cases that the platform
                        cannot run, one a line, each with its reason
 """
@@ -42,7 +44,7 @@ PLATFORMS = ("posix", "windows", "dos")
 class Case:
     def __init__(self, name, data, out, status, stdin=None, stdout=None,
                  args=(), held_open=False, read_error=False, tab=False,
-                 tail=None):
+                 tail=None, limit=None):
         self.name = name
         self.data = data
         # The exact bytes written, or a pattern they must match whole.
@@ -61,16 +63,20 @@ class Case:
         # DOS only: the launcher runs the program with this command tail,
         # one that DOSBox's shell never passes (tests/dos/launch.c).
         self.tail = tail
+        # The program runs with at most this many KiB of address space, as
+        # after the shell's ulimit -v.
+        self.limit = limit
 
 
 class Options:
     def __init__(self, command, platform, version, skipped=False,
-                 launcher=None):
+                 launcher=None, limit=None):
         self.command = command
         self.platform = platform
         self.version = version
         self.skipped = skipped
         self.launcher = launcher
+        self.limit = limit
 
 
 # How each platform names the command in the usage, and the documentation
@@ -130,7 +136,24 @@ def shared_cases(program, opts, answered, line, unanswered, status):
         Case("answer cannot be written", answered, b"", 2, stdout="/dev/full"),
         Case("no answer, nothing to write", unanswered, b"", status,
              stdout="/dev/full"),
-    ] + dos_tails(opts, answered, usage)
+    ] + limited(opts, answered, line, unanswered, status, usage) + \
+        dos_tails(opts, answered, usage)
+
+
+def limited(opts, answered, line, unanswered, status, usage):
+    """With --memory-limit: the answer, the usage, a number with no answer
+    and a megabyte of white space before the number, each in that little
+    address space."""
+    if not opts.limit:
+        return []
+    within = "within %d KiB of address space" % opts.limit
+    return [Case("answers " + within, answered, line, 0, limit=opts.limit),
+            Case("usage " + within, answered, usage, 0, args=["--help"],
+                 limit=opts.limit),
+            Case("no answer " + within, unanswered, b"", status,
+                 limit=opts.limit),
+            Case("a megabyte of white space " + within,
+                 b" " * 1000000 + answered, line, 0, limit=opts.limit)]
 
 
 def dos_tails(opts, answered, usage):
@@ -152,7 +175,7 @@ def parse_args(argv):
              % (argv[0], argv[0]))
     split = argv.index("--") if "--" in argv else len(argv)
     opts = argv[1:split]
-    platform, version, skipped, launcher = "posix", "", False, None
+    platform, version, skipped, launcher, limit = "posix", "", False, None, None
     while opts:
         opt = opts.pop(0)
         if opt == "--platform" and opts and opts[0] in PLATFORMS:
@@ -161,6 +184,8 @@ def parse_args(argv):
             version = opts.pop(0)
         elif opt == "--launcher" and opts:
             launcher = opts.pop(0)
+        elif opt == "--memory-limit" and opts and opts[0].isdigit():
+            limit = int(opts.pop(0))
         elif opt == "--skipped":
             skipped = True
         else:
@@ -168,7 +193,7 @@ def parse_args(argv):
     command = argv[split + 1:]
     if not command and not skipped:
         sys.exit(usage)
-    return Options(command, platform, version, skipped, launcher)
+    return Options(command, platform, version, skipped, launcher, limit)
 
 
 def why_not(case, platform):
@@ -308,6 +333,9 @@ def run(opts, case):
         if isinstance(result, str):
             return result
         return compare(case, opts.platform, *result)
+    if case.limit:
+        command = ["sh", "-c", 'ulimit -v %d && exec "$@"' % case.limit,
+                   "sh"] + command
     # Paths are opened with os.open, which also opens a directory.
     opened = []
     redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
