@@ -19,6 +19,9 @@ Usage: python3 SCRIPT.py [--platform P] [--project-version V]
                        tails that DOSBox's shell never passes
   --memory-limit KIB   also runs cases with the address space limited to
                        KIB, as ulimit -v does (a program run natively)
+  --cpu-host           dos: runs PROGRAM on the tests' own DOS on an
+                       emulated CPU (dos_host.py), where any DOS call can be
+                       made to fail; no EMULATOR is given
   --skipped            runs nothing; lists the cases that the platform
                        cannot run, one a line, each with its reason
 """
@@ -44,7 +47,7 @@ PLATFORMS = ("posix", "windows", "dos")
 class Case:
     def __init__(self, name, data, out, status, stdin=None, stdout=None,
                  args=(), held_open=False, read_error=False, tab=False,
-                 tail=None, limit=None):
+                 tail=None, limit=None, host=None):
         self.name = name
         self.data = data
         # The exact bytes written, or a pattern they must match whole.
@@ -66,17 +69,24 @@ class Case:
         # The program runs with at most this many KiB of address space, as
         # after the shell's ulimit -v.
         self.limit = limit
+        # On the emulated CPU's DOS only: how its calls answer, as keyword
+        # arguments of dos_host.Dos (a failing read or write, an odd
+        # command tail, an older processor).
+        self.host = host or {}
 
 
 class Options:
     def __init__(self, command, platform, version, skipped=False,
-                 launcher=None, limit=None):
+                 launcher=None, limit=None, cpu_host=False):
         self.command = command
         self.platform = platform
         self.version = version
         self.skipped = skipped
         self.launcher = launcher
         self.limit = limit
+        # dos: each case runs on the tests' own DOS on an emulated CPU
+        # (dos_host.py), not in DOSBox.
+        self.cpu_host = cpu_host
 
 
 # How each platform names the command in the usage, and the documentation
@@ -176,6 +186,7 @@ def parse_args(argv):
     split = argv.index("--") if "--" in argv else len(argv)
     opts = argv[1:split]
     platform, version, skipped, launcher, limit = "posix", "", False, None, None
+    cpu_host = False
     while opts:
         opt = opts.pop(0)
         if opt == "--platform" and opts and opts[0] in PLATFORMS:
@@ -188,26 +199,33 @@ def parse_args(argv):
             limit = int(opts.pop(0))
         elif opt == "--skipped":
             skipped = True
+        elif opt == "--cpu-host":
+            cpu_host = True
         else:
             sys.exit(usage)
     command = argv[split + 1:]
     if not command and not skipped:
         sys.exit(usage)
-    return Options(command, platform, version, skipped, launcher, limit)
+    return Options(command, platform, version, skipped, launcher, limit,
+                   cpu_host)
 
 
-def why_not(case, platform):
+def why_not(case, platform, cpu_host=False):
     """Why a case cannot run on the platform, or None."""
     if case.read_error and platform == "windows":
         return "no terminal that hangs up under Wine"
-    if platform != "dos":
+    if case.host and not cpu_host:
+        return "only the emulated CPU's DOS can make DOS fail so"
+    if platform != "dos" or cpu_host:
         return None
+    # DOSBox cannot make these; the emulated CPU's DOS runs them all.
     if case.read_error:
-        return "a terminal that hangs up has no DOS form"
+        return "no terminal that hangs up in DOSBox, run on the emulated CPU"
     if case.held_open:
-        return "DOSBox gives a program its input from a file only"
+        return ("DOSBox gives a program its input from a file only, run on "
+                "the emulated CPU")
     if case.stdin:
-        return "a directory as input has no DOS form"
+        return "no directory as input in DOSBox, run on the emulated CPU"
     return None
 
 
@@ -485,21 +503,62 @@ def run_dos(opts, cases):
     return faults
 
 
+def dos_tail(case):
+    """The command tail that DOS puts at 80h of the prefix for the case: its
+    length, its text and a CR, as DOS's shell passes it, or as LAUNCH.EXE
+    does for the tails that the shell never passes."""
+    if case.tail == "cr":  # the length counts the CR
+        return b"\x08 --help\r\r"
+    if case.tail == "tab":  # a tab after the option
+        return b"\x08 --help\t\r"
+    text = b""
+    if case.args:
+        text = (b"\t" if case.tab else b" ") + " ".join(case.args).encode()
+    return bytes([len(text)]) + text + b"\r"
+
+
+def run_cpu_host(host, exe, case):
+    """Runs one case on the emulated CPU's DOS, whose calls answer as the
+    case says: a directory as input is a first read that fails, a terminal
+    that hangs up is a read that fails at the end of the data, an output
+    that cannot be written is a full disk."""
+    settings = {"data": case.data, "tail": dos_tail(case),
+                "eof_fails": case.read_error, "held_open": case.held_open}
+    if case.stdin:
+        settings["fail_reads"] = (1,)
+    if case.stdout:
+        settings["write"] = "full"
+    settings.update(case.host)
+    dos = host.run(exe, host.Dos(**settings))
+    if dos.fault:
+        return "%s (stdout %r)" % (dos.fault, dos.out[1][:60])
+    return compare(case, "dos", dos.out[1], dos.status, dos.out[2])
+
+
 def check(opts, cases):
     if opts.skipped:
         for case in cases:
-            reason = why_not(case, opts.platform)
+            reason = why_not(case, opts.platform, opts.cpu_host)
             if reason:
                 print("%s (%s)" % (case.name, reason))
         sys.exit(0)
     runnable = []
     for case in cases:
-        reason = why_not(case, opts.platform)
+        reason = why_not(case, opts.platform, opts.cpu_host)
         if reason:
             print("SKIP %s: %s" % (case.name, reason))
         else:
             runnable.append(case)
-    if opts.platform == "dos":
+    if opts.cpu_host:
+        import dos_host
+        if dos_host.unicorn is None:
+            sys.exit(dos_host.MISSING)
+        with open(opts.command[-1], "rb") as f:
+            exe = f.read()
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            results = list(pool.map(
+                lambda c: run_cpu_host(dos_host, exe, c), runnable))
+    elif opts.platform == "dos":
         print("NOTE standard error is not captured under DOSBox; "
               "the programs never write to it")
         results = run_dos(opts, runnable)
