@@ -33,14 +33,32 @@ import pty
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import tty
 
 # A normal run takes a millisecond; a case that has not ended by then hangs.
 TIMEOUT = 10
+
+
+def interrupted(kind, value, traceback):
+    """Ctrl-C, once every folder of the run is removed: one line, then the
+    end that a shell and CTest expect of a program that SIGINT stopped,
+    with no traceback."""
+    if not issubclass(kind, KeyboardInterrupt):
+        sys.__excepthook__(kind, value, traceback)
+        return
+    print("%s: interrupted" % os.path.basename(sys.argv[0]), file=sys.stderr,
+          flush=True)
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+sys.excepthook = interrupted
 PLATFORMS = ("posix", "windows", "dos")
 
 
@@ -432,12 +450,43 @@ def run_dos(opts, cases):
     no write succeeds), and its status, found by a ladder of IF ERRORLEVEL
     (which means "at least"; 3 stands for 3 or more), in a line of RES.TXT.
     A marker line ends the batch: DOSBox's own exit status is always 0, and
-    a case that hangs or crashes it leaves lines missing."""
+    a case that hangs or crashes it leaves lines missing.  Each run has a
+    work folder of its own, so that runs side by side never meet."""
     dosbox, exe = opts.command[:-1], opts.command[-1]
-    work = os.path.join(os.path.dirname(exe), "dosrun-" + os.path.splitext(
-        os.path.basename(sys.argv[0]))[0])
+    work = tempfile.mkdtemp(dir=os.path.dirname(exe), prefix="dosrun-%s-" % (
+        os.path.splitext(os.path.basename(sys.argv[0]))[0]))
+    try:
+        return run_batch(dosbox, exe, work, opts, cases)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_dosbox(command, env, results):
+    """Runs DOSBox until it ends, or until a case has not ended TIMEOUT
+    seconds after the one before it (or after DOSBox started): each ended
+    case adds a line to results.  The limit follows progress, so that a
+    busy machine, which slows every case, never runs it out."""
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, env=env)
+    seen, deadline = 0, time.monotonic() + TIMEOUT
+    while True:
+        try:
+            proc.wait(timeout=0.05)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+        size = os.path.getsize(results) if os.path.exists(results) else 0
+        if size != seen:
+            seen, deadline = size, time.monotonic() + TIMEOUT
+        elif time.monotonic() >= deadline:
+            proc.kill()
+            proc.wait()
+            return
+
+
+def run_batch(dosbox, exe, work, opts, cases):
     drive = os.path.join(work, "DRIVE")
-    shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(drive, "IN"))
     os.makedirs(os.path.join(drive, "OUT"))
     shutil.copy(exe, os.path.join(drive, "PROG.EXE"))
@@ -469,16 +518,11 @@ def run_dos(opts, cases):
     with open(conf, "w") as f:
         f.write(DOSBOX_CONF)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    limit = TIMEOUT * (1 + len(cases) // 100)
-    try:
-        subprocess.run(dosbox + ["-conf", conf, "-c", 'MOUNT C "%s"' % drive,
-                                 "-c", "C:", "-c", "CALL RUN.BAT", "-c", "EXIT"],
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, env=env, timeout=limit)
-    except subprocess.TimeoutExpired:
-        pass
-    statuses, ended = {}, False
     results = os.path.join(drive, "RES.TXT")
+    run_dosbox(dosbox + ["-conf", conf, "-c", 'MOUNT C "%s"' % drive, "-c",
+                         "C:", "-c", "CALL RUN.BAT", "-c", "EXIT"], env,
+               results)
+    statuses, ended = {}, False
     if os.path.exists(results):
         with open(results, "rb") as f:
             for line in f.read().decode("ascii", "replace").splitlines():
