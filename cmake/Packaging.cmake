@@ -27,7 +27,7 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "set(ENV{TZ} UTC)\n")
 
 if(HARVUNE_DOS)
-  # HARVUNE.ZIP, with the package's folders at its top (dos/CMakeLists.txt).
+  # HARVUNE.zip, with the package's folders at its top (dos/CMakeLists.txt).
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME HARVUNE)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -83,15 +83,17 @@ endfunction()
 # harvune_platform_program where it has one); on Unix with its manual page,
 # TARGET.1.in beside its source, compressed as Debian wants it.
 #
-# The usage names the command as it is typed on the platform and the
-# documentation that is there: the manual page on Unix, README.txt on
-# Windows; where /? is the custom, on Windows and DOS, /? asks for help as
-# --help does.  A port's harvune_platform_program sets the variables
-# command, manual and slash_help in its caller's scope when its own differ.
+# The usage names the command as it is typed on the platform, the options
+# it takes there, the word for the exit status and the documentation that
+# is there: the manual page on Unix, README.txt on Windows; where /? is the
+# custom, on Windows and DOS, /? asks for help as --help does, and the usage
+# shows it.  A port's harvune_platform_program sets the variables command,
+# manual, status and slash_help in its caller's scope when its own differ.
 function(harvune_program target)
   harvune_build_options(${target})
   set(command ${target})
   set(manual "${target}(1)")
+  set(status "Exit status")
   set(slash_help 0)
   if(WIN32)
     set(manual README.txt)
@@ -102,9 +104,13 @@ function(harvune_program target)
   else()
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
+  set(options "[--help | --version]")
+  if(slash_help)
+    set(options "[/? | --help | --version]")
+  endif()
   target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}"
-    HARVUNE_COMMAND="${command}" HARVUNE_MANUAL="${manual}"
-    HARVUNE_SLASH_HELP=${slash_help})
+    HARVUNE_COMMAND="${command}" HARVUNE_OPTIONS="${options}" HARVUNE_MANUAL="${manual}"
+    HARVUNE_STATUS="${status}" HARVUNE_SLASH_HELP=${slash_help})
   if(UNIX)
     harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
   endif()

@@ -5,7 +5,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+find_program(HARVUNE_MINGW_CXX x86_64-w64-mingw32-g++)
+if(NOT HARVUNE_MINGW_CXX)
+  message(FATAL_ERROR "x86_64-w64-mingw32-g++ not found: install Debian's g++-mingw-w64-x86-64")
+endif()
+set(CMAKE_CXX_COMPILER ${HARVUNE_MINGW_CXX})
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
@@ -24,7 +28,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # randomisation, now and then a start finds one taken ("failed to map the
 # shared user data") and ends with status 1.  So Wine runs under setarch -R,
 # without randomisation: the same layout on every start.
-find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# Only the wine64 package's own wine64: the wine package's wine command is
+# a front end that needs it.
+find_program(WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
 if(WINE AND SETARCH)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH} -R ${WINE})

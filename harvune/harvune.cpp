@@ -204,14 +204,18 @@ help(const char *arg)
 int
 main(int argc, char *argv[])
 {
+	/* One line of source a line of the usage. */
+	/* clang-format off */
 	const char *usage =
-	    "usage: " HARVUNE_COMMAND " [--help | --version]\n"
+	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
 	    "Reads one signed 64-bit decimal number from standard input.\n"
 	    "When one of four sequences holds it, writes a count and the\n"
-	    "number as one line.  Exit status: 0 when the line was written,\n"
-	    "1 when no sequence holds the number, 2 when the input holds no\n"
-	    "number in range or cannot be read, or the line could not be\n"
-	    "written.  See " HARVUNE_MANUAL ".\n";
+	    "number as one line.\n"
+	    HARVUNE_STATUS ": 0 when the line was written, 1 when no\n"
+	    "sequence holds the number, 2 when the input holds no number\n"
+	    "in range or cannot be read, or the line could not be written.\n"
+	    "See " HARVUNE_MANUAL ".\n";
+	/* clang-format on */
 	std::int64_t n, br;
 
 	/*

@@ -141,15 +141,18 @@ help(const char *arg)
 int
 main(int argc, char *argv[])
 {
+	/* One line of source a line of the usage. */
+	/* clang-format off */
 	const char *usage =
-	    "usage: " HARVUNE_COMMAND " [--help | --version]\n"
+	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
 	    "Reads one integer from standard input: decimal, octal after 0,\n"
 	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
 	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
 	    "number or none.\n"
-	    "Exit status: 0, or 2 when the input cannot be read or a line\n"
-	    "cannot be written.\n"
+	    HARVUNE_STATUS ": 0, or 2 when the input cannot be read or a\n"
+	    "line cannot be written.\n"
 	    "See " HARVUNE_MANUAL ".\n";
+	/* clang-format on */
 	std::int16_t a = 0;
 	bool found;
 

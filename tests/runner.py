@@ -113,15 +113,20 @@ DOS_NAMES = {"harvune": "HARVUNE", "harvune16": "HARVUN16"}
 
 
 def usage_pattern(program, platform):
+    """The usage: the command, its options (/? too on DOS and Windows), the
+    word for the exit status and where the documentation is."""
+    options, status = "[--help | --version]", "Exit status"
     if platform == "dos":
-        command, manual = DOS_NAMES[program], "READ.ME"
+        command, manual = DOS_NAMES[program], "DOC\\HARVUNE\\READ.ME"
+        options, status = "[/? | --help | --version]", "ERRORLEVEL"
     elif platform == "windows":
         command, manual = program, "README.txt"
+        options = "[/? | --help | --version]"
     else:
         command, manual = program, program + "(1)"
-    return re.compile(rb"usage: %s \[--help \| --version\]\n(.+\n)*"
-                      rb".*See %s\.\n" % (re.escape(command.encode()),
-                                          re.escape(manual.encode())))
+    return re.compile(rb"usage: %s %s\n(.+\n)*%s: .*\n(.+\n)*See %s\.\n"
+                      % tuple(re.escape(text.encode()) for text in
+                              (command, options, status, manual)))
 
 
 def shared_cases(program, opts, answered, line, unanswered, status):
