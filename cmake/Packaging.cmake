@@ -11,7 +11,14 @@ set(CPACK_PACKAGE_DESCRIPTION
   "harvune finds a number in four sequences that grow side by side and writes
 a count and the number; harvune16 answers for the two numbers 9 and 25.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped as they are linked.  (cpack's strip would also
+# write the time it ran into a Windows program's header.)
+set(CPACK_STRIP_FILES OFF)
+# Each package rewritten so that it holds the same bytes whatever made it.
+find_package(Python3 3.6 REQUIRED COMPONENTS Interpreter)
+set(CPACK_HARVUNE_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_HARVUNE_REPACK ${PROJECT_SOURCE_DIR}/packaging/repack.py)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackRepack.cmake)
 # Folders in a package are 0755, whatever the umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
 
@@ -23,6 +30,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimeStamp.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
   "  set(ENV{SOURCE_DATE_EPOCH} ${HARVUNE_SOURCE_DATE_EPOCH})\n"
+  "elseif(NOT \"\$ENV{SOURCE_DATE_EPOCH}\" MATCHES \"^[0-9]+\$\")\n"
+  "  message(FATAL_ERROR \"SOURCE_DATE_EPOCH is \\\"\$ENV{SOURCE_DATE_EPOCH}\\\": \"\n"
+  "    \"give seconds since 1970 as digits alone, or unset it\")\n"
   "endif()\n"
   "set(ENV{TZ} UTC)\n")
 
@@ -68,7 +78,6 @@ elseif(UNIX)
   harvune_gzip(packaging/changelog changelog ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackDebModes.cmake)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # A statically linked build depends on nothing; otherwise dpkg-shlibdeps
   # finds the shared libraries it needs.

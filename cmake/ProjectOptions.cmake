@@ -32,6 +32,30 @@ elseif(HARVUNE_STATIC)
   endif()
 endif()
 
+# Hardened as Debian builds its own packages: the flags that dpkg-buildflags
+# gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all, read when the project
+# is configured, so that they follow the machine's dpkg.  Left out are -g,
+# since the programs are stripped, and -O2, since the build type chooses
+# the optimisation.  dpkg-buildflags runs in the source folder, whose path
+# its -ffile-prefix-map then keeps out of the programs.
+if(HARVUNE_HARDEN)
+  find_program(HARVUNE_DPKG_BUILDFLAGS dpkg-buildflags)
+  if(NOT HARVUNE_DPKG_BUILDFLAGS)
+    message(FATAL_ERROR "dpkg-buildflags not found: install Debian's dpkg-dev")
+  endif()
+  foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+      ${HARVUNE_DPKG_BUILDFLAGS} --get ${kind}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-g$|^-O[0-9sgz]?$")
+    set(harvune_dpkg_${kind} ${flags})
+  endforeach()
+  list(JOIN harvune_dpkg_CXXFLAGS " " shown)
+  message(STATUS "Hardened with dpkg-buildflags: ${shown} ...")
+endif()
+
 # Applies the options to one executable, C or C++.
 function(harvune_build_options target)
   if(MSVC)
@@ -60,15 +84,15 @@ function(harvune_build_options target)
     target_link_options(${target} PRIVATE --coverage)
   endif()
 
-  # The flags of dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all,
-  # less -g; programs are position-independent already, as GCC builds them
-  # by default on Debian.  Like Debian's dh_strip, the build then removes
-  # the compilers' .comment notes, which strip keeps.
+  # The flags that dpkg-buildflags gives (harvune_dpkg_flags, above);
+  # programs are position-independent already, as GCC builds them by
+  # default on Debian.  Like Debian's dh_strip, the build then removes the
+  # compilers' .comment notes, which strip keeps.
   if(HARVUNE_HARDEN)
-    target_compile_options(${target} PRIVATE -fstack-protector-strong
-      -Wformat -Werror=format-security -Wdate-time)
-    target_compile_definitions(${target} PRIVATE _FORTIFY_SOURCE=2)
-    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    target_compile_options(${target} PRIVATE ${harvune_dpkg_CPPFLAGS}
+      $<$<COMPILE_LANGUAGE:C>:${harvune_dpkg_CFLAGS}>
+      $<$<COMPILE_LANGUAGE:CXX>:${harvune_dpkg_CXXFLAGS}>)
+    target_link_options(${target} PRIVATE ${harvune_dpkg_LDFLAGS})
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}>)
   endif()

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The one time stamp of every package, in seconds since 1970 (UTC), so that
 # two builds of the same source give the same bytes: SOURCE_DATE_EPOCH when
-# the caller sets it; else the time of the last commit; in a source tree
-# without git, the date of the newest entry of packaging/changelog.
+# the caller sets it; else the date of the newest entry of
+# packaging/changelog, which a new version adds.
 
 # Days from 1970-01-01 to the date year-month-day of the Gregorian calendar.
 # The year is counted from March, so that February's leap day comes last.
@@ -37,24 +37,19 @@ function(harvune_changelog_time out line)
   set(${out} ${time} PARENT_SCOPE)
 endfunction()
 
+# The time stamp: SOURCE_DATE_EPOCH when the caller sets it, which must then
+# be a whole number of seconds; else the date of the newest entry of
+# packaging/changelog (the first entry, whose trailer is the first line that
+# starts with " -- "), the same in a git clone and in a source release.
 function(harvune_source_date_epoch out)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\": "
+        "give seconds since 1970 as digits alone, or unset it")
+    endif()
     set(${out} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
     return()
   endif()
-  find_package(Git QUIET)
-  if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE
-      RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed AND time MATCHES "^[0-9]+$")
-      set(${out} ${time} PARENT_SCOPE)
-      return()
-    endif()
-  endif()
-  # The newest entry is the first, and its trailer the first line that
-  # starts with " -- ".
   file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog trailers REGEX "^ -- ")
   list(GET trailers 0 newest)
   harvune_changelog_time(time "${newest}")

@@ -1,0 +1,7 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Run by cpack once it has made the packages: packaging/repack.py rewrites
+# each so that it holds the same bytes whatever made it (the order in which
+# the file system lists the files, the builder, the umask), every date the
+# time stamp that CPackTimeStamp.cmake set.
+execute_process(COMMAND ${CPACK_HARVUNE_PYTHON} ${CPACK_HARVUNE_REPACK}
+  $ENV{SOURCE_DATE_EPOCH} ${CPACK_PACKAGE_FILES} COMMAND_ERROR_IS_FATAL ANY)
