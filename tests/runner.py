@@ -59,6 +59,7 @@ def interrupted(kind, value, traceback):
 
 
 sys.excepthook = interrupted
+
 PLATFORMS = ("posix", "windows", "dos")
 
 
@@ -192,8 +193,8 @@ def limited(opts, answered, line, unanswered, status, usage):
 def dos_tails(opts, answered, usage):
     """DOS only: command tails that a parent program may pass through INT
     21h EXEC, each holding --help: its length counting the CR that ends it,
-    and a tab after the option.  (A length byte above 127 never reaches the
-    program under DOSBox, whose EXEC makes it 126.)"""
+    and a tab after the option.  (More tails, a length byte above 127 among
+    them, are tried on the emulated CPU's DOS: dos_faults.py.)"""
     if opts.platform != "dos":
         return []
     return [Case("a command tail whose length counts its CR", answered, usage,
