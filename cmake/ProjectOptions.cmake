@@ -84,7 +84,7 @@ function(harvune_build_options target)
     target_link_options(${target} PRIVATE --coverage)
   endif()
 
-  # The flags that dpkg-buildflags gives (harvune_dpkg_flags, above);
+  # The flags that dpkg-buildflags gives (harvune_dpkg_*, above);
   # programs are position-independent already, as GCC builds them by
   # default on Debian.  Like Debian's dh_strip, the build then removes the
   # compilers' .comment notes, which strip keeps.
