@@ -44,10 +44,10 @@ def write_faults(program, version):
             cases.append(Case("%s, a write with %s" % (what, told), b"9\n",
                               b"", 2, args=args, host={"write": how}))
         if isinstance(out, bytes):
-            cut = out.replace(b"\n", b"\r\n")[:-1]
+            # All but the last byte of the text's CR LF: the LF.
             cases.append(Case("%s, a short write keeps what DOS took" % what,
-                              b"9\n", cut.replace(b"\r\n", b"\n"), 2,
-                              args=args, host={"write": "short"}))
+                              b"9\n", out[:-1] + b"\r", 2, args=args,
+                              host={"write": "short"}))
     return cases
 
 
