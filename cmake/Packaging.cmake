@@ -1,7 +1,19 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Packages of the installed files (cpack): for DOS and Windows a .zip;
-# otherwise a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses.  Each
-# holds the licence.
+# Packages of the installed files (cpack), and how each platform's package
+# names, lays out and documents the programs (harvune_package_program):
+#
+#	DOS	HARVUNE.zip, as FreeDOS's package tools install one:
+#		BIN\HARVUNE.EXE and BIN\HARVUN16.EXE (DOS names have at most
+#		eight characters), APPINFO\HARVUNE.LSM, DOC\HARVUNE\READ.ME and
+#		DOC\HARVUNE\LICENSE.TXT, all text in CR LF
+#	Windows	harvune-VERSION-win64.zip: bin\harvune.exe, bin\harvune16.exe,
+#		README.txt and LICENSE.txt in CR LF
+#	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
+#		bin/, the manual pages, and in share/doc/harvune the licence
+#		(copyright) and the changelog
+#
+# Each holds the licence.  The usage of a program points to the
+# documentation its package holds.
 
 set(CPACK_PACKAGE_NAME harvune)
 set(CPACK_PACKAGE_VENDOR "The harvune developers")
@@ -24,30 +36,58 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
 
 # Every date in a package is the project's one time stamp, which cpack takes
 # from SOURCE_DATE_EPOCH; a caller's SOURCE_DATE_EPOCH when cpack runs comes
-# first.  A .zip holds local times, so cpack keeps them in UTC, whatever the
-# caller's time zone.
+# first, checked as configure checks it.  A .zip holds local times, so cpack
+# keeps them in UTC, whatever the caller's time zone.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimeStamp.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
-  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+  "include(${PROJECT_SOURCE_DIR}/cmake/SourceDateEpoch.cmake)\n"
+  "harvune_caller_source_date_epoch(epoch)\n"
+  "if(NOT DEFINED epoch)\n"
   "  set(ENV{SOURCE_DATE_EPOCH} ${HARVUNE_SOURCE_DATE_EPOCH})\n"
-  "elseif(NOT \"\$ENV{SOURCE_DATE_EPOCH}\" MATCHES \"^[0-9]+\$\")\n"
-  "  message(FATAL_ERROR \"SOURCE_DATE_EPOCH is \\\"\$ENV{SOURCE_DATE_EPOCH}\\\": \"\n"
-  "    \"give seconds since 1970 as digits alone, or unset it\")\n"
   "endif()\n"
   "set(ENV{TZ} UTC)\n")
 
+# The changelog, whose newest entry must be this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^harvune \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
+endif()
+
 if(HARVUNE_DOS)
-  # HARVUNE.zip, with the package's folders at its top (dos/CMakeLists.txt).
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME HARVUNE)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(text ${PROJECT_BINARY_DIR}/packaging)
+  string(TIMESTAMP entered "%Y-%m-%d" UTC)
+  configure_file(packaging/dos/HARVUNE.LSM.in ${text}/HARVUNE.LSM @ONLY NEWLINE_STYLE CRLF)
+  configure_file(packaging/dos/READ.ME.in ${text}/READ.ME @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${text}/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${text}/HARVUNE.LSM DESTINATION APPINFO)
+  install(FILES ${text}/READ.ME ${text}/LICENSE.TXT DESTINATION DOC/HARVUNE)
+  set(harvune_dos_name_harvune HARVUNE)
+  set(harvune_dos_name_harvune16 HARVUN16)
+
+  function(harvune_package_program target)
+    set(name ${harvune_dos_name_${target}})
+    harvune_runtime_link(${target} ${name})
+    get_target_property(exe ${target} HARVUNE_EXE)
+    install(PROGRAMS ${exe} DESTINATION BIN)
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${name}
+      HARVUNE_MANUAL "DOC\\HARVUNE\\READ.ME")
+  endfunction()
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   # Text files for Windows readers, with CR LF line ends.
-  configure_file(packaging/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
     DESTINATION .)
+
+  function(harvune_package_program target)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}
+      HARVUNE_MANUAL README.txt)
+  endfunction()
 elseif(UNIX)
   set(HARVUNE_PACKAGES TGZ CACHE STRING "The package generators of cpack: TGZ, DEB or both")
   set(CPACK_GENERATOR ${HARVUNE_PACKAGES})
@@ -69,19 +109,13 @@ elseif(UNIX)
   endif()
   file(CONFIGURE OUTPUT copyright CONTENT "${copyright}" @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-  # The changelog, whose newest entry must be this version.
-  file(STRINGS packaging/changelog newest LIMIT_COUNT 1)
-  if(NOT newest MATCHES "^harvune \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
-  endif()
   harvune_gzip(packaging/changelog changelog ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-  # A statically linked build depends on nothing; otherwise dpkg-shlibdeps
-  # finds the shared libraries it needs.
-  if(harvune_static_flags)
+  # A build linked statically with musl depends on nothing; otherwise
+  # dpkg-shlibdeps finds the shared libraries it needs.
+  if(HARVUNE_MUSL)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -94,6 +128,15 @@ elseif(UNIX)
       message(FATAL_ERROR "dpkg-shlibdeps not found: install Debian's dpkg-dev")
     endif()
   endif()
+
+  # Each program with its manual page, TARGET.1.in beside its source,
+  # compressed as Debian wants it.
+  function(harvune_package_program target)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}
+      HARVUNE_MANUAL "${target}(1)")
+  endfunction()
 endif()
 
 include(CPack)

@@ -1,35 +1,20 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Build options for every program, set in this one place: warnings,
-# sanitizers, hardening, static linking and stripping.
+# sanitizers, coverage, hardening and stripping.
 
 option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(HARVUNE_STATIC "Link the programs statically where the toolchain can" OFF)
 option(HARVUNE_COVERAGE "Count the lines and branches that run, with GCC's --coverage" OFF)
 option(HARVUNE_HARDEN "Harden as Debian builds its own packages (dpkg-buildflags, hardening=+all)" OFF)
 
-# For programs this small, start-up is almost the whole cost.  Static linking
-# saves the dynamic loader's work; linked dynamically, a program names only
-# the shared libraries it uses, so neither loads the C++ runtime.
-include(CheckLinkerFlag)
-check_linker_flag(CXX -Wl,--as-needed HARVUNE_LINKER_AS_NEEDED)
-set(harvune_static_flags "")
-if(HARVUNE_MUSL)
-  # cmake/linux-musl.cmake links every program statically with musl.
-  set(harvune_static_flags -static)
-elseif(HARVUNE_STATIC AND HARVUNE_SANITIZE)
-  message(STATUS "The sanitizers need dynamic linking: HARVUNE_STATIC is ignored")
-elseif(HARVUNE_STATIC)
-  include(CheckCXXSourceCompiles)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-  check_cxx_source_compiles("#include <cstdio>\nint main() { return std::puts(\"\") == EOF; }"
-    HARVUNE_CAN_LINK_STATIC)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  if(HARVUNE_CAN_LINK_STATIC)
-    set(harvune_static_flags -static)
-  else()
-    message(STATUS "This toolchain cannot link statically: linking dynamically")
-  endif()
+# For programs this small, start-up is almost the whole cost.  Linked
+# dynamically, a program names only the shared libraries it uses, so that
+# neither loads the C++ runtime.  A static link with musl
+# (cmake/toolchains/linux-musl.cmake) names no shared library at all.
+set(HARVUNE_LINKER_AS_NEEDED OFF)
+if(NOT HARVUNE_MUSL)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -Wl,--as-needed HARVUNE_LINKER_AS_NEEDED)
 endif()
 
 # Hardened as Debian builds its own packages: the flags that dpkg-buildflags
@@ -58,11 +43,6 @@ endif()
 
 # Applies the options to one executable, C or C++.
 function(harvune_build_options target)
-  if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:/WX>)
-    return()
-  endif()
-
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     $<$<BOOL:${HARVUNE_WARNINGS_AS_ERRORS}>:-Werror>)
@@ -97,60 +77,7 @@ function(harvune_build_options target)
       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}>)
   endif()
 
-  target_link_options(${target} PRIVATE ${harvune_static_flags}
+  target_link_options(${target} PRIVATE
     $<$<BOOL:${HARVUNE_LINKER_AS_NEEDED}>:-Wl,--as-needed>
     $<$<CONFIG:Release,MinSizeRel>:-s>)
-endfunction()
-
-# A program of the project: built with the options, told the project's
-# version and how its usage names it, and installed in bin/ (by a port's
-# harvune_platform_program where it has one); on Unix with its manual page,
-# TARGET.1.in beside its source, compressed as Debian wants it.
-#
-# The usage names the command as it is typed on the platform, the options
-# it takes there, the word for the exit status and the documentation that
-# is there: the manual page on Unix, README.txt on Windows; where /? is the
-# custom, on Windows and DOS, /? asks for help as --help does, and the usage
-# shows it.  A port's harvune_platform_program sets the variables command,
-# manual, status and slash_help in its caller's scope when its own differ.
-function(harvune_program target)
-  harvune_build_options(${target})
-  set(command ${target})
-  set(manual "${target}(1)")
-  set(status "Exit status")
-  set(slash_help 0)
-  if(WIN32)
-    set(manual README.txt)
-    set(slash_help 1)
-  endif()
-  if(COMMAND harvune_platform_program)
-    harvune_platform_program(${target})
-  else()
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-  set(options "[--help | --version]")
-  if(slash_help)
-    set(options "[/? | --help | --version]")
-  endif()
-  target_compile_definitions(${target} PRIVATE HARVUNE_VERSION="${PROJECT_VERSION}"
-    HARVUNE_COMMAND="${command}" HARVUNE_OPTIONS="${options}" HARVUNE_MANUAL="${manual}"
-    HARVUNE_STATUS="${status}" HARVUNE_SLASH_HELP=${slash_help})
-  if(UNIX)
-    harvune_gzip(${target}.1.in ${target}.1 ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
-endfunction()
-
-# Fills in the version in SOURCE, writes it as NAME in the build tree,
-# compresses it to NAME.gz (gzip -9n: no name or time stamp inside) and
-# installs that in DESTINATION.
-function(harvune_gzip source name destination)
-  find_program(HARVUNE_GZIP gzip REQUIRED)
-  set(plain ${CMAKE_CURRENT_BINARY_DIR}/${name})
-  configure_file(${source} ${plain} @ONLY)
-  add_custom_command(OUTPUT ${plain}.gz
-    COMMAND ${HARVUNE_GZIP} -9nf -k ${plain}
-    DEPENDS ${plain}
-    COMMENT "Compressing ${name}")
-  add_custom_target(compress-${name} ALL DEPENDS ${plain}.gz)
-  install(FILES ${plain}.gz DESTINATION ${destination})
 endfunction()

@@ -3,6 +3,11 @@
 # two builds of the same source give the same bytes: SOURCE_DATE_EPOCH when
 # the caller sets it; else the date of the newest entry of
 # packaging/changelog, which a new version adds.
+#
+# Run as a script (cmake -P cmake/SourceDateEpoch.cmake), it prints the
+# time stamp, for the tools that make packages outside the build.
+
+get_filename_component(harvune_changelog ${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog ABSOLUTE)
 
 # Days from 1970-01-01 to the date year-month-day of the Gregorian calendar.
 # The year is counted from March, so that February's leap day comes last.
@@ -37,21 +42,39 @@ function(harvune_changelog_time out line)
   set(${out} ${time} PARENT_SCOPE)
 endfunction()
 
-# The time stamp: SOURCE_DATE_EPOCH when the caller sets it, which must then
-# be a whole number of seconds; else the date of the newest entry of
-# packaging/changelog (the first entry, whose trailer is the first line that
-# starts with " -- "), the same in a git clone and in a source release.
-function(harvune_source_date_epoch out)
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\": "
-        "give seconds since 1970 as digits alone, or unset it")
-    endif()
-    set(${out} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
+# The caller's SOURCE_DATE_EPOCH, which must then be a whole number of
+# seconds; OUT stays unset when the caller sets none.
+function(harvune_caller_source_date_epoch out)
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     return()
   endif()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog trailers REGEX "^ -- ")
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\": "
+      "give seconds since 1970 as digits alone, or unset it")
+  endif()
+  set(${out} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
+endfunction()
+
+# The time stamp: the caller's SOURCE_DATE_EPOCH; else the date of the
+# newest entry of packaging/changelog (the first entry, whose trailer is the
+# first line that starts with " -- "), the same in a git clone and in a
+# source release.
+function(harvune_source_date_epoch out)
+  harvune_caller_source_date_epoch(epoch)
+  if(DEFINED epoch)
+    set(${out} ${epoch} PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS ${harvune_changelog} trailers REGEX "^ -- ")
+  if(NOT trailers)
+    message(FATAL_ERROR "packaging/changelog has no dated entry")
+  endif()
   list(GET trailers 0 newest)
   harvune_changelog_time(time "${newest}")
   set(${out} ${time} PARENT_SCOPE)
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  harvune_source_date_epoch(epoch)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${epoch})
+endif()

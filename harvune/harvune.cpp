@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config.h"
+
 /*
  * Steps a candidate: *x becomes m * from + m, or keeps its value when that
  * would lie above the signed 64-bit range; from is never negative.
@@ -204,7 +206,10 @@ help(const char *arg)
 int
 main(int argc, char *argv[])
 {
-	/* One line of source a line of the usage. */
+	/*
+	 * The usage as --help writes it, the build's facts filled in: each
+	 * line of source below ends one line of it, kept from rewrapping.
+	 */
 	/* clang-format off */
 	const char *usage =
 	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"

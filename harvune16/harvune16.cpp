@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config.h"
+
 /* The value of ch as a digit of base, or -1 when it is not one. */
 static int
 digit(int ch, int base)
@@ -141,7 +143,10 @@ help(const char *arg)
 int
 main(int argc, char *argv[])
 {
-	/* One line of source a line of the usage. */
+	/*
+	 * The usage as --help writes it, the build's facts filled in: each
+	 * line of source below ends one line of it, kept from rewrapping.
+	 */
 	/* clang-format off */
 	const char *usage =
 	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"

@@ -1,5 +1,9 @@
 /* SPDX-License-Identifier: BSD-2-Clause */
-/* The part of <string.h> the programs and the compiler use. */
+/*
+ * The part of <string.h> the programs use, strcmp, and the four functions
+ * that GCC may call in any freestanding program, to copy, move, fill or
+ * compare memory, whatever the program's source holds.
+ */
 #ifndef _STRING_H
 #define _STRING_H
 

@@ -8,9 +8,7 @@ octal and hexadecimal, and gives the answer line; its neighbours x - 1 and
 x + 1, written the same way, give nothing.
 """
 
-import sys
-
-from runner import Case, check, parse_args
+from harness.case import Case, Pipe
 
 ANSWERS = {9: b"5 9\n", 25: b"11 26\n"}
 STEPS = [0, 1, 2, 2**15 - 1, 2**15, 2**16 - 1, 2**16, 2**16 + 1, 2**40 + 3]
@@ -20,9 +18,8 @@ FORMS = [("decimal", b"%d"), ("octal", b"0%o"), ("hexadecimal", b"0x%x"),
          ("HEXADECIMAL", b"0X%X")]
 
 
-def main():
-    opts = parse_args(sys.argv)
-    cases = []
+def cases(facts):
+    made = []
     for target, line in ANSWERS.items():
         for sign in (b"", b"+", b"-"):
             first = (-target if sign == b"-" else target) % 2**16
@@ -30,12 +27,10 @@ def main():
                 x = first + step * 2**16
                 for base, form in FORMS:
                     name = "%d as %s%s %d" % (target, sign.decode(), base, x)
-                    cases.append(Case(name, sign + form % x + b"\n", line, 0))
+                    made.append(Case(name, Pipe(sign + form % x + b"\n"),
+                                     line, 0))
                     for m in (x - 1, x + 1):
-                        cases.append(Case("next to " + name,
-                                          sign + form % m + b"\n", b"", 0))
-    check(opts, cases)
-
-
-if __name__ == "__main__":
-    main()
+                        made.append(Case("next to " + name,
+                                         Pipe(sign + form % m + b"\n"),
+                                         b"", 0))
+    return made

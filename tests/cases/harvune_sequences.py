@@ -7,9 +7,7 @@ not from the program's loop: the answer is the count k plus the sequence's
 offset, and a neighbour that no sequence holds gets no answer.
 """
 
-import sys
-
-from runner import Case, check, parse_args
+from harness.case import Case, Pipe
 
 MAX = 2**63 - 1
 
@@ -32,20 +30,15 @@ def members():
     return found
 
 
-def main():
-    opts = parse_args(sys.argv)
+def cases(facts):
     found = members()
-    cases = []
+    made = []
     for n, (name, k, br) in sorted(found.items()):
-        cases.append(Case("%s pass %d" % (name, k), b"%d\n" % n,
-                          b"%d %d\n" % (br, n), 0))
+        made.append(Case("%s pass %d" % (name, k), Pipe(b"%d\n" % n),
+                         b"%d %d\n" % (br, n), 0))
         for m in (n - 1, n + 1):
             if m not in found:
                 status = 1 if m <= MAX else 2
-                cases.append(Case("next to %s pass %d" % (name, k),
-                                  b"%d\n" % m, b"", status))
-    check(opts, cases)
-
-
-if __name__ == "__main__":
-    main()
+                made.append(Case("next to %s pass %d" % (name, k),
+                                 Pipe(b"%d\n" % m), b"", status))
+    return made

@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """harvune16: the two known numbers in every syntax, and everything else."""
 
-import sys
-
-from runner import Case, check, parse_args, shared_cases
+from cases.shared import shared
+from harness.case import FULL, Case, Pipe
 
 NINE = b"5 9\n"
 TWENTY_FIVE = b"11 26\n"
@@ -70,23 +69,16 @@ def edges():
         for byte in bytes_:
             after = number + bytes([byte])
             cases.append(Case("%s after %s digits" % (chr(byte), base),
-                              after, NINE, 0))
+                              Pipe(after), NINE, 0))
             if prefix != b"0":  # after a 0 any byte ends the number 0
                 first = prefix + bytes([byte]) + b"9"
                 cases.append(Case("%s as the first %s digit"
-                                  % (chr(byte), base), first, b"", 0))
+                                  % (chr(byte), base), Pipe(first), b"", 0))
     return cases
 
 
-def main():
-    opts = parse_args(sys.argv)
-    cases = [Case(name, data, out, 0) for name, data, out in TABLE]
-    cases += edges()
-    cases.append(Case("25 cannot be written", b"25", b"", 2,
-                      stdout="/dev/full"))
-    cases += shared_cases("harvune16", opts, b"9", NINE, b"7", 0)
-    check(opts, cases)
-
-
-if __name__ == "__main__":
-    main()
+def cases(facts):
+    return [Case(name, Pipe(data), out, 0) for name, data, out in TABLE] + \
+        edges() + \
+        [Case("25 cannot be written", Pipe(b"25"), b"", 2, stdout=FULL)] + \
+        shared(facts, b"9", NINE, b"7", 0)

@@ -20,11 +20,12 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # hangs it instead of failing.
 execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=include
   OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/../cxx-over-libc ABSOLUTE)
+set(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/cxx-over-libc)
+get_filename_component(dos_include ${CMAKE_CURRENT_LIST_DIR}/../../dos/include ABSOLUTE)
 set(flags "-m16 -march=i386 -ffreestanding -fno-pie -fno-pic -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fcf-protection=none -mpreferred-stack-boundary=2 \
 -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
--nostdinc -isystem \"${cxx_over_libc}\" -isystem \"${CMAKE_CURRENT_LIST_DIR}/include\" \
+-nostdinc -isystem \"${cxx_over_libc}\" -isystem \"${dos_include}\" \
 -isystem \"${gcc_include}\"")
 set(CMAKE_C_FLAGS_INIT "${flags}")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
@@ -34,10 +35,13 @@ set(CMAKE_CXX_FLAGS_INIT "${flags} -nostdinc++ -fno-exceptions -fno-rtti -fno-th
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,-m,elf_i386 -Wl,--gc-sections \
 -Wl,--build-id=none -Wl,--no-warn-rwx-segments")
 
-find_program(DOSBOX dosbox)
-if(DOSBOX)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DOSBOX})
+find_program(HARVUNE_DOSBOX dosbox)
+if(HARVUNE_DOSBOX)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${HARVUNE_DOSBOX})
 else()
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "dosbox not found: install Debian's dosbox")
 endif()
+# The tests run on two platforms: real DOS in DOSBox, and the tests' own DOS
+# on an emulated CPU (tests/platforms/dosbox.py and dos-cpu.py).
+set(HARVUNE_TEST_PLATFORMS dosbox dos-cpu)

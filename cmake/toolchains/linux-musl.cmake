@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Links static Linux programs with Debian's musl (musl-dev) in place of
 # glibc, for the host or, with HARVUNE_TRIPLET set, for the target of
-# cmake/linux-cross.cmake.  The compiler is the same g++ or cross g++; only
+# linux-cross.cmake.  The compiler is the same g++ or cross g++; only
 # the C library differs.  The C++ headers the programs include come from
-# cxx-over-libc/, over musl's C headers, so that nothing of libstdc++ or
+# cxx-over-libc/ beside this file, over musl's C headers, so that nothing of libstdc++ or
 # glibc is compiled in or linked: the link names musl's start files and
 # libc.a, and the compiler's own crtbegin, crtend and libgcc, and nothing
 # else.
@@ -26,9 +26,11 @@ else()
 endif()
 
 # Debian's musl triplet is the GNU one with musl in place of gnu
-# (arm-linux-gnueabihf: arm-linux-musleabihf); its headers and libraries are
-# in the multiarch folders of that name.
+# (arm-linux-gnueabihf: arm-linux-musleabihf), and i386 for any 32-bit x86
+# (i686-linux-gnu: i386-linux-musl); its headers and libraries are in the
+# multiarch folders of that name.
 string(REPLACE "-linux-gnu" "-linux-musl" musl ${triplet})
+string(REGEX REPLACE "^i[3-6]86-" "i386-" musl ${musl})
 set(musl_include /usr/include/${musl})
 set(musl_lib /usr/lib/${musl})
 if(NOT EXISTS ${musl_lib}/libc.a OR NOT EXISTS ${musl_include}/stdio.h)
@@ -65,7 +67,7 @@ execute_process(COMMAND ${cxx} -print-file-name=include
 # Headers: the project's C++ ones, musl's, then the compiler's own
 # (<stdint.h> and <stddef.h> are musl's).  Code that is not position
 # independent, as a static program is linked.
-get_filename_component(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/../cxx-over-libc ABSOLUTE)
+set(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/cxx-over-libc)
 set(includes "-nostdinc -isystem \"${musl_include}\" -isystem \"${gcc_include}\"")
 set(CMAKE_C_FLAGS_INIT "${includes} -fno-pie")
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem \"${cxx_over_libc}\" ${includes} -fno-pie \

@@ -4,16 +4,15 @@
  * passes, as another parent program may through INT 21h EXEC, and ends with
  * the status that PROG.EXE ended with.
  *
- * The one argument names the tail, each holding the option --help:
+ * The one argument names a file that holds the tail's bytes as DOS copies
+ * them into the new program's PSP: the length byte, then the text and
+ * whatever follows it, 128 bytes at most.  PROG.EXE inherits standard
+ * input and output.
  *
- *	cr	its length counts the CR that ends it
- *	tab	a tab follows the option
- *
- * Ends with status 255 when the argument names no tail or PROG.EXE cannot
- * be started.  Writes nothing of its own.
+ * Ends with status 255 when the file cannot be read or PROG.EXE cannot be
+ * started.  Writes nothing of its own.
  */
 #include <stdint.h>
-#include <string.h>
 
 /* The command tail, as DOS copies it into the new program's PSP. */
 struct tail {
@@ -46,6 +45,41 @@ segment(void)
 
 	__asm__("movw %%cs, %0" : "=r"(cs));
 	return cs;
+}
+
+/*
+ * Reads the tail from the file named by path: INT 21h AH = 3Dh opens it,
+ * 3Fh reads it and 3Eh closes it.  Returns -1 when any of them fails or the
+ * file holds no byte.
+ */
+static int
+read_tail(const char *path)
+{
+	uint16_t ax = 0x3d00, bx, cx = sizeof tail, dx;
+	uint8_t failed;
+
+	dx = (uint16_t)(uintptr_t)path;
+	__asm__ volatile("int $0x21\n\tsetc %1"
+			 : "+a"(ax), "=qm"(failed)
+			 : "d"(dx)
+			 : "memory", "cc");
+	if (failed)
+		return -1;
+	bx = ax;
+	ax = 0x3f00;
+	dx = (uint16_t)(uintptr_t)&tail;
+	__asm__ volatile("int $0x21\n\tsetc %1"
+			 : "+a"(ax), "=qm"(failed)
+			 : "b"(bx), "c"(cx), "d"(dx)
+			 : "memory", "cc");
+	if (failed || ax == 0)
+		return -1;
+	ax = 0x3e00;
+	__asm__ volatile("int $0x21\n\tsetc %1"
+			 : "+a"(ax), "=qm"(failed)
+			 : "b"(bx)
+			 : "memory", "cc");
+	return failed ? -1 : 0;
 }
 
 /*
@@ -104,24 +138,8 @@ run(const char *path)
 int
 main(int argc, char *argv[])
 {
-	static const char option[] = " --help";
-	size_t n = sizeof option - 1;
-
-	if (argc != 2)
+	if (argc != 2 || read_tail(argv[1]) < 0)
 		return 255;
-	memcpy(tail.text, option, n);
-	if (strcmp(argv[1], "cr") == 0) {
-		tail.text[n] = '\r';
-		tail.text[n + 1] = '\r';
-		tail.length = (unsigned char)(n + 1);
-	} else if (strcmp(argv[1], "tab") == 0) {
-		tail.text[n] = '\t';
-		tail.text[n + 1] = '\r';
-		tail.length = (unsigned char)(n + 1);
-	} else {
-		return 255;
-	}
-
 	block.tail = (uint16_t)(uintptr_t)&tail;
 	block.fcb1 = (uint16_t)(uintptr_t)fcb[0];
 	block.fcb2 = (uint16_t)(uintptr_t)fcb[1];

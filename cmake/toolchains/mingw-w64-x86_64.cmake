@@ -10,7 +10,6 @@ if(NOT HARVUNE_MINGW_CXX)
   message(FATAL_ERROR "x86_64-w64-mingw32-g++ not found: install Debian's g++-mingw-w64-x86-64")
 endif()
 set(CMAKE_CXX_COMPILER ${HARVUNE_MINGW_CXX})
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -30,13 +29,24 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # without randomisation: the same layout on every start.
 # Only the wine64 package's own wine64: the wine package's wine command is
 # a front end that needs it.
-find_program(WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
-if(WINE AND SETARCH)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH} -R ${WINE})
-elseif(NOT WINE)
+# Wine's server, which the tests start once for a whole run
+# (tests/platforms/windows.py), is the one beside it.
+find_program(HARVUNE_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+find_program(HARVUNE_SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
+if(HARVUNE_WINE)
+  get_filename_component(wine_dir ${HARVUNE_WINE} DIRECTORY)
+  find_program(HARVUNE_WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir}
+    NO_CMAKE_FIND_ROOT_PATH)
+endif()
+if(NOT HARVUNE_WINE)
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "wine64 not found: install Debian's wine64")
-else()
+elseif(NOT HARVUNE_WINESERVER)
+  set(HARVUNE_EMULATOR_MISSING "wineserver not found: install Debian's wine64")
+elseif(NOT HARVUNE_SETARCH)
   set(HARVUNE_EMULATOR_MISSING "setarch not found: install Debian's util-linux")
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${HARVUNE_SETARCH} -R ${HARVUNE_WINE})
 endif()
+# The tests' platform: tests/platforms/windows.py.
+set(HARVUNE_TEST_PLATFORMS windows)

@@ -77,7 +77,10 @@ class Dos:
         self.status = None
         self.fault = None
         self.instructions = 0
-        self.before_line = None  # instructions before the first INT 21h
+        # How many instructions ran before the first INT 21h: the part of
+        # the start-up that checks the processor, which an older one must
+        # get through.
+        self.before_line = None
 
 
 def load(uc, exe):
@@ -120,7 +123,7 @@ def stop(uc, dos, fault):
     uc.emu_stop()
 
 
-def answer(uc, dos, ax, carry):
+def answer(uc, ax, carry):
     uc.reg_write(x86.UC_X86_REG_AX, ax & 0xFFFF)
     flags = uc.reg_read(x86.UC_X86_REG_EFLAGS)
     uc.reg_write(x86.UC_X86_REG_EFLAGS,
@@ -132,17 +135,17 @@ def read(uc, dos, handle, count, at):
         return stop(uc, dos, "a read from handle %d" % handle)
     dos.reads += 1
     if dos.reads in dos.fail_reads:
-        return answer(uc, dos, ACCESS_DENIED, True)
+        return answer(uc, ACCESS_DENIED, True)
     left = len(dos.data) - dos.pos
     if left == 0 and dos.held_open and not dos.out[1]:
         return stop(uc, dos, "a read past the input before any answer, "
                     "which would wait for ever on a pipe held open")
     if left == 0 and dos.eof_fails:
-        return answer(uc, dos, ACCESS_DENIED, True)
+        return answer(uc, ACCESS_DENIED, True)
     n = min(count, left, dos.chunk or count)
     uc.mem_write(at, dos.data[dos.pos:dos.pos + n])
     dos.pos += n
-    return answer(uc, dos, n, False)
+    return answer(uc, n, False)
 
 
 def write(uc, dos, handle, count, at):
@@ -153,16 +156,16 @@ def write(uc, dos, handle, count, at):
     data = bytes(uc.mem_read(at, count))
     how = dos.write if handle == 1 else None
     if how == "error":
-        return answer(uc, dos, ACCESS_DENIED, True)
+        return answer(uc, ACCESS_DENIED, True)
     if how == "count":
-        return answer(uc, dos, count, True)
+        return answer(uc, count, True)
     if how == "full":
-        return answer(uc, dos, 0, False)
+        return answer(uc, 0, False)
     if how == "short":
         dos.out[handle] += data[:-1]
-        return answer(uc, dos, count - 1, False)
+        return answer(uc, count - 1, False)
     dos.out[handle] += data
-    return answer(uc, dos, count, False)
+    return answer(uc, count, False)
 
 
 def interrupt(uc, number, dos):
@@ -212,7 +215,7 @@ def trace(uc, address, size, state):
     while i < len(code) - 1 and code[i] in PREFIXES_8086:
         i += 1
     if code[i] in NEEDS_386 or code[i] in NEEDS_186:
-        stop(uc, dos, "%s at %05Xh, which an %s lacks"
+        stop(uc, dos, "%s at %05Xh, which the %s lacks"
              % (code.hex(" "), address, dos.cpu))
     elif code[i] == PUSHF:
         pushed[0] = True

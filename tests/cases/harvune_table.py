@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """harvune: answers, numbers without an answer, and input that holds no number."""
 
-import sys
-
-from runner import Case, check, parse_args, shared_cases
+from cases.shared import shared
+from harness.case import Case, Pipe
 
 MAX = 2**63 - 1
 
@@ -33,7 +32,10 @@ TABLE = [
     ("line ends first", b"\n\n  \r\n9\n", b"5 9\n", 0),
     ("leading zeros", b"0009", b"5 9\n", 0),
     ("leading zeros past 63 characters", b"0" * 200 + b"9", b"5 9\n", 0),
-    ("zeros before the largest", b"-0" + b"0" * 100 + b"1", None, 1),
+    ("zeros before the largest 64-bit number", b"0" * 100 + b"%d" % MAX,
+     None, 1),
+    ("zeros before the smallest 64-bit number",
+     b"-" + b"0" * 100 + b"%d" % (MAX + 1), None, 1),
     ("text after the number", b"9abc", b"5 9\n", 0),
     ("only the first number counts", b"9 25\n", b"5 9\n", 0),
     ("second number not read", b"25 9\n", None, 1),
@@ -85,13 +87,7 @@ TABLE = [
 ]
 
 
-def main():
-    opts = parse_args(sys.argv)
-    cases = [Case(name, data, out or b"", status)
-             for name, data, out, status in TABLE]
-    cases += shared_cases("harvune", opts, b"9", b"5 9\n", b"7", 1)
-    check(opts, cases)
-
-
-if __name__ == "__main__":
-    main()
+def cases(facts):
+    return [Case(name, Pipe(data), out or b"", status)
+            for name, data, out, status in TABLE] + \
+        shared(facts, b"9", b"5 9\n", b"7", 1)

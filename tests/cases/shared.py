@@ -1,0 +1,93 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""Cases that hold for both programs: the options, input that cannot be
+read and output that cannot be written, a run in little memory, and the
+command tails that a DOS parent may pass."""
+
+from harness.case import (FULL, GONE, OVER_LIMIT, Case, HangUp, HeldOpen,
+                          Pipe, Unreadable)
+
+
+def shared(facts, answered, line, unanswered, status):
+    """The options --help and --version, and /? where it asks for help,
+    other arguments ignored; input that cannot be read (a directory, or a
+    terminal that hangs up after the number) and an answer that cannot be
+    written end with status 2 and write nothing, while a run with nothing
+    to write keeps its usual status.  A reader that goes away and a file
+    at its size limit end the program by SIGPIPE and SIGXFSZ.
+
+    answered is an input that gets the answer line line; unanswered one
+    that gets none, with status status."""
+    usage = facts.usage
+    slash = usage if facts.slash_help else line
+    yes = Pipe(answered)
+    return [
+        Case("--help", yes, usage, 0, args=["--help"]),
+        Case("--help after a tab", yes, usage, 0, args=["--help"], tab=True),
+        Case("/? where it asks for help", yes, slash, 0, args=["/?"]),
+        Case("/? with another argument is ignored", yes, line, 0,
+             args=["/?", "x"]),
+        Case("--version", yes, facts.version_line, 0, args=["--version"]),
+        Case("help cannot be written", yes, b"", 2, args=["--help"],
+             stdout=FULL),
+        Case("version cannot be written", yes, b"", 2, args=["--version"],
+             stdout=FULL),
+        Case("an option with other arguments is ignored", yes, line, 0,
+             args=["--help", "25"]),
+        Case("--version after another argument is ignored", yes, line, 0,
+             args=["-v", "--version"]),
+        Case("--version before another argument is ignored", yes, line, 0,
+             args=["--version", "x"]),
+        Case("--help before another argument is ignored", yes, line, 0,
+             args=["--help", "x"]),
+        Case("a near miss of an option is ignored", yes, line, 0,
+             args=["--hel"]),
+        Case("answers before the input ends", HeldOpen(answered + b"\n"),
+             line, 0),
+        Case("standard input cannot be read", Unreadable(), b"", 2),
+        Case("a read error after the digits", HangUp(answered), b"", 2),
+        Case("answer cannot be written", yes, b"", 2, stdout=FULL),
+        Case("no answer, nothing to write", Pipe(unanswered), b"", status,
+             stdout=FULL),
+        # 128 + the signal's number, as a shell reports it.
+        Case("the reader has gone: SIGPIPE", yes, b"", 128 + 13,
+             stdout=GONE),
+        Case("a file at its size limit: SIGXFSZ", yes, b"", 128 + 25,
+             stdout=OVER_LIMIT),
+    ] + limited(answered, line, unanswered, status, usage) + \
+        tails(answered, line, usage)
+
+
+def limited(answered, line, unanswered, status, usage):
+    """The answer, the usage, a number with no answer and a megabyte of
+    white space before the number, each within the platform's memory
+    limit."""
+    within = "within the memory limit"
+    return [Case("answers " + within, Pipe(answered), line, 0, limited=True),
+            Case("usage " + within, Pipe(answered), usage, 0,
+                 args=["--help"], limited=True),
+            Case("no answer " + within, Pipe(unanswered), b"", status,
+                 limited=True),
+            Case("a megabyte of white space " + within,
+                 Pipe(b" " * 1000000 + answered), line, 0, limited=True)]
+
+
+def tails(answered, line, usage):
+    """Command tails that a parent may pass through INT 21h EXEC, which
+    DOS's shell never passes: the runtime takes the length's low 7 bits,
+    splits at blanks (space, tab, CR) and reads nothing past the length."""
+    yes = Pipe(answered)
+    # 127 characters, the most a tail holds: 64 words, one for each slot
+    # of argv, and no CR, for which no room is left.
+    full = b"\x7f" + b" ".join([b"x"] * 64)
+    return [
+        Case("a command tail whose length counts its CR", yes, usage, 0,
+             tail=b"\x08 --help\r\r"),
+        Case("a command tail with a tab at its end", yes, usage, 0,
+             tail=b"\x08 --help\t\r"),
+        Case("a command tail whose length byte has bit 7 set", yes, usage, 0,
+             tail=b"\x87 --help\r x y"),
+        Case("words left after the tail's CR are not read", yes, usage, 0,
+             tail=b"\x07 --help\r 25 x\r"),
+        Case("a command tail of 127 characters, 64 words", yes, line, 0,
+             tail=full),
+    ]

@@ -1,0 +1,208 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""The command line of tests/run.py: runs one file of cases on one
+platform and prints one line a failure, one a skipped case, and a summary.
+
+Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
+       run.py CASES --platform P --facts FILE [OPTION...] --skipped
+       run.py --platform P (--check | --describe | --fixture NAME)
+                          [OPTION...] [-- COMMAND...]
+  CASES              a file of tests/cases/ that defines cases(facts), and
+                     REQUIRES where all of its cases need some facilities
+  --platform P       the file of tests/platforms/ that runs them
+  --facts FILE       what the build told the program (PROGRAM.json)
+  --memory-limit KIB a memory limit the program runs within: the cases that
+                     need one run so
+  --helper NAME=PATH a program of the tests' own that the platform uses
+  --work DIR         a folder for what the platform keeps across scripts
+  --skipped          runs nothing; lists the cases that the platform cannot
+                     run, one a line, each with its reason
+  --check            exits 0, or 1 with one line naming what the platform
+                     needs and this interpreter or machine lacks
+  --describe         writes, as CMake's set() commands, what the build must
+                     give the platform: whether it runs the program under
+                     the emulator (emulator), the steps that set it up and
+                     clean it up for a whole run (fixtures: NAME, setup or
+                     cleanup, TIMEOUT), and the programs of the tests' own
+                     it needs built (helpers: NAME, SOURCE beside it)
+  --fixture NAME     runs one of the fixtures' steps
+  COMMAND            the program, after the emulator that runs it, if any
+"""
+
+import concurrent.futures
+import importlib
+import importlib.util
+import json
+import os
+import re
+import signal
+import sys
+
+
+def interrupted(kind, value, traceback):
+    """Ctrl-C, once every folder of the run is removed: one line, then the
+    end that a shell and CTest expect of a program that SIGINT stopped,
+    with no traceback."""
+    if not issubclass(kind, KeyboardInterrupt):
+        sys.__excepthook__(kind, value, traceback)
+        return
+    print("%s: interrupted" % os.path.basename(sys.argv[0]), file=sys.stderr,
+          flush=True)
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+class Options:
+    def __init__(self):
+        self.cases = None
+        self.platform = None
+        self.facts = None
+        self.memory_limit = None
+        self.helpers = {}
+        self.work = None
+        self.skipped = False
+        self.check = False
+        self.describe = False
+        self.fixture = None
+        self.command = []
+
+
+def parse_args(argv):
+    usage = __doc__.split("\n\n")[1]
+    opts = Options()
+    split = argv.index("--") if "--" in argv else len(argv)
+    words = argv[1:split]
+    opts.command = argv[split + 1:]
+    valued = {"--platform": "platform", "--facts": "facts",
+              "--work": "work", "--fixture": "fixture"}
+    while words:
+        word = words.pop(0)
+        if word in valued and words:
+            setattr(opts, valued[word], words.pop(0))
+        elif word == "--memory-limit" and words and words[0].isdigit():
+            opts.memory_limit = int(words.pop(0))
+        elif word == "--helper" and words and "=" in words[0]:
+            name, path = words.pop(0).split("=", 1)
+            opts.helpers[name] = path
+        elif word in ("--skipped", "--check", "--describe"):
+            setattr(opts, word[2:], True)
+        elif not word.startswith("-") and opts.cases is None:
+            opts.cases = word
+        else:
+            sys.exit(usage)
+    if not opts.platform or not re.fullmatch(r"[a-z0-9_]+", opts.platform):
+        sys.exit(usage)
+    platform_only = opts.check or opts.describe or opts.fixture
+    if not platform_only and (not opts.cases or not opts.facts or
+                              not (opts.command or opts.skipped)):
+        sys.exit(usage)
+    return opts
+
+
+class Facts:
+    """What the build told a program: its name and version, and how its
+    usage names the command, the options, the exit status and the
+    documentation."""
+
+    def __init__(self, path):
+        with open(path) as f:
+            facts = json.load(f)
+        self.program = facts["program"]
+        self.version = facts["version"]
+        self.command = facts["command"]
+        self.options = facts["options"]
+        self.status = facts["status"]
+        self.manual = facts["manual"]
+        self.slash_help = facts["slash_help"]
+
+    @property
+    def version_line(self):
+        return ("%s %s\n" % (self.program, self.version)).encode()
+
+    @property
+    def usage(self):
+        """The usage: the command, its options, the word for the exit
+        status and where the documentation is, around lines of the
+        program's own."""
+        parts = tuple(re.escape(text.encode()) for text in
+                      (self.command, self.options, self.status, self.manual))
+        return re.compile(rb"usage: %s %s\n(.+\n)*%s: .*\n(.+\n)*See %s\.\n"
+                          % parts)
+
+
+def load_cases(path):
+    name = os.path.splitext(os.path.basename(path))[0]
+    spec = importlib.util.spec_from_file_location("cases." + name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def features(platform, opts):
+    offered = set(platform.FEATURES)
+    if hasattr(platform, "features"):
+        offered = platform.features(opts)
+    return offered
+
+
+def reason(needs, offered):
+    """Why something that needs these facilities cannot run, or None."""
+    missing = sorted(set(needs) - offered)
+    return "needs %s" % " and ".join(missing) if missing else None
+
+
+def run_cases(platform, opts):
+    module = load_cases(opts.cases)
+    offered = features(platform, opts)
+    whole = reason(getattr(module, "REQUIRES", ()), offered)
+    if whole:
+        print("every case (%s)" % whole if opts.skipped else
+              "SKIP every case: %s" % whole)
+        sys.exit(0)
+    cases = module.cases(Facts(opts.facts))
+    skipped = [(case, reason(case.needs(), offered)) for case in cases]
+    runnable = [case for case, why in skipped if not why]
+    for case, why in skipped:
+        if why:
+            print("%s (%s)" % (case.name, why) if opts.skipped else
+                  "SKIP %s: %s" % (case.name, why))
+    if opts.skipped:
+        sys.exit(0)
+    missing = platform.check() if hasattr(platform, "check") else None
+    if missing:
+        sys.exit(missing)
+    results = platform.run(opts, runnable)
+    failed = 0
+    for case, fault in zip(runnable, results):
+        if fault:
+            failed += 1
+            print("FAIL %s (input %r): %s" % (case.name, case.data[:60], fault))
+    print("%d passed, %d failed, %d skipped"
+          % (len(runnable) - failed, failed, len(cases) - len(runnable)))
+    sys.exit(1 if failed else 0)
+
+
+def each(run, cases, workers=8):
+    """run(case) for every case, side by side: a list of what each found."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        return list(pool.map(run, cases))
+
+
+def main(argv):
+    sys.excepthook = interrupted
+    opts = parse_args(argv)
+    platform = importlib.import_module("platforms." + opts.platform)
+    if opts.check:
+        missing = platform.check() if hasattr(platform, "check") else None
+        if missing:
+            print(missing)
+        sys.exit(1 if missing else 0)
+    if opts.describe:
+        print("set(emulator %d)" % getattr(platform, "EMULATOR", True))
+        print("set(fixtures %s)" % " ".join(
+            "%s %s %d" % step for step in getattr(platform, "FIXTURES", ())))
+        print("set(helpers %s)" % " ".join(
+            "%s %s" % pair for pair in getattr(platform, "HELPERS", {}).items()))
+        sys.exit(0)
+    if opts.fixture:
+        sys.exit(platform.fixture(opts.fixture, opts))
+    run_cases(platform, opts)

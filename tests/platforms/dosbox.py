@@ -1,0 +1,162 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""A DOS program in DOSBox, which is real DOS: every case runs from one
+batch file in one start of DOSBox, its input from a file, its output to a
+file, or to the serial port COM1, which has nothing behind it, so that no
+write succeeds.  Text mode writes each line end as CR LF.  A command tail
+that DOS's shell never passes comes from LAUNCH.EXE (launch.c, beside this
+file), which runs the program with the tail's bytes read from a file.
+DOSBox gives a program its input from a file only, and has no terminal that
+hangs up; its standard error is not captured, and the programs never write
+to it."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from harness import case as c
+from harness.host import TIMEOUT
+
+FEATURES = {c.FULL_OUTPUT, c.COMMAND_TAILS, c.CRLF}
+HELPERS = {"launch": "launch.c"}
+
+# DOSBox as the tests run it: no window, no sound, and the fastest core at a
+# fixed speed above what the machine can give, so that it never waits.  COM1
+# is DOSBox's dummy serial port, with nothing behind it: every write to it
+# fails.
+CONF = """\
+[sdl]
+fullscreen=false
+[dosbox]
+memsize=16
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[dos]
+xms=false
+ems=false
+umb=false
+[serial]
+serial1=dummy
+"""
+
+
+def run(opts, cases):
+    """Runs every case from one batch file in one start of DOSBox: the input
+    of case N in IN\\CN.TXT, its command tail in TAIL\\CN.BIN, its output to
+    OUT\\CN.TXT (or to COM1), and its status, found by a ladder of IF
+    ERRORLEVEL, in a line of RES.TXT.  Each run has a work folder of its
+    own, so that runs side by side never meet."""
+    dosbox, exe = opts.command[:-1], opts.command[-1]
+    parent = opts.work or os.path.dirname(exe)
+    os.makedirs(parent, exist_ok=True)
+    work = tempfile.mkdtemp(dir=parent, prefix="dosrun-%s-" % (
+        os.path.splitext(os.path.basename(opts.cases))[0]))
+    try:
+        return run_batch(dosbox, exe, work, opts, cases)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_dosbox(command, env, results):
+    """Runs DOSBox until it ends, or until a case has not ended TIMEOUT
+    seconds after the one before it (or after DOSBox started): each ended
+    case adds a line to results.  The limit follows progress, so that a
+    busy machine, which slows every case, never runs it out."""
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, env=env)
+    seen, deadline = 0, time.monotonic() + TIMEOUT
+    while True:
+        try:
+            proc.wait(timeout=0.05)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+        size = os.path.getsize(results) if os.path.exists(results) else 0
+        if size != seen:
+            seen, deadline = size, time.monotonic() + TIMEOUT
+        elif time.monotonic() >= deadline:
+            proc.kill()
+            proc.wait()
+            return
+
+
+def batch_line(case, name):
+    """The line of the batch file that runs the case."""
+    if case.tail is not None:
+        command = "LAUNCH.EXE TAIL\\%s.BIN" % name
+    else:
+        blank = "\t" if case.tab else " "
+        command = "PROG.EXE" + blank + " ".join(case.args)
+    out = "COM1" if case.stdout is c.FULL else "OUT\\%s.TXT" % name
+    return "%s < IN\\%s.TXT > %s" % (command, name, out)
+
+
+def run_batch(dosbox, exe, work, opts, cases):
+    drive = os.path.join(work, "DRIVE")
+    for folder in ("IN", "OUT", "TAIL"):
+        os.makedirs(os.path.join(drive, folder))
+    shutil.copy(exe, os.path.join(drive, "PROG.EXE"))
+    shutil.copy(opts.helpers["launch"], os.path.join(drive, "LAUNCH.EXE"))
+    batch = ["@ECHO OFF"]
+    for i, case in enumerate(cases):
+        name = "C%04d" % i
+        with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
+            f.write(case.data)
+        if case.tail is not None:
+            with open(os.path.join(drive, "TAIL", name + ".BIN"), "wb") as f:
+                f.write(case.tail)
+        batch.append(batch_line(case, name))
+        # IF ERRORLEVEL N means "at least N"; 3 stands for 3 or more.
+        batch.append("IF ERRORLEVEL 3 ECHO %s 3 >> RES.TXT" % name)
+        for level in (2, 1):
+            batch.append("IF NOT ERRORLEVEL %d IF ERRORLEVEL %d ECHO %s %d "
+                         ">> RES.TXT" % (level + 1, level, name, level))
+        batch.append("IF NOT ERRORLEVEL 1 ECHO %s 0 >> RES.TXT" % name)
+    # DOSBox's own exit status is always 0, and a case that hangs or
+    # crashes it leaves lines missing: a marker line ends the batch.
+    batch.append("ECHO END >> RES.TXT")
+    with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
+        f.write("\r\n".join(batch).encode() + b"\r\n")
+    conf = os.path.join(work, "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write(CONF)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    results = os.path.join(drive, "RES.TXT")
+    run_dosbox(dosbox + ["-conf", conf, "-c", 'MOUNT C "%s"' % drive, "-c",
+                         "C:", "-c", "CALL RUN.BAT", "-c", "EXIT"], env,
+               results)
+    return read_results(drive, results, cases)
+
+
+def read_results(drive, results, cases):
+    statuses, ended = {}, False
+    if os.path.exists(results):
+        with open(results, "rb") as f:
+            for line in f.read().decode("ascii", "replace").splitlines():
+                words = line.split()
+                if words == ["END"]:
+                    ended = True
+                elif len(words) == 2:
+                    statuses[words[0]] = int(words[1])
+    faults = []
+    for i, case in enumerate(cases):
+        name = "C%04d" % i
+        out = os.path.join(drive, "OUT", name + ".TXT")
+        kept = case.stdout is not c.FULL
+        if name not in statuses or (kept and not os.path.exists(out)):
+            faults.append("no result: DOSBox %s" % (
+                "skipped the case" if ended else "stopped before its end"))
+            continue
+        got = b""
+        if kept:
+            with open(out, "rb") as f:
+                got = f.read()
+        faults.append(c.compare(case, True, got, statuses[name], b""))
+    return faults

@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""A Windows program under Wine.  Text mode writes each line end as CR LF.
+Wine has no terminal that hangs up, no signals and no file-size limit.
+
+Wine keeps its prefix in the platform's work folder.  Its first start
+creates the prefix and goes on setting it up in the background, and
+Debian's Wine stops its server as soon as no program is connected; a
+program started during either would race with it.  So the fixtures first
+make the prefix and wait until Wine has finished with it, then start one
+server that serves the whole run and is stopped at its end, then run a
+program once, which starts Wine's services; they stay with the server.
+Each step is bounded, and the first one stops what an interrupted run left
+behind (wine-server, beside this file)."""
+
+import os
+
+from harness import case as c
+from harness import host
+from harness.main import each
+
+FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.CRLF}
+# (name, role, timeout in seconds): making the prefix takes some 10 s.
+FIXTURES = [("prefix", "setup", 300), ("start", "setup", 120),
+            ("setup", "setup", 120), ("stop", "cleanup", 120)]
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                      "wine-server")
+
+
+def environment(opts):
+    return dict(os.environ, WINEPREFIX=os.path.join(opts.work, "wineprefix"),
+                WINEDEBUG="-all")
+
+
+def wineserver(wine):
+    """Wine's server, beside the wine64 that runs the programs."""
+    folder = os.path.dirname(wine)
+    for name in ("wineserver64", "wineserver"):
+        if os.path.exists(os.path.join(folder, name)):
+            return os.path.join(folder, name)
+    return "wineserver"
+
+
+def fixture(name, opts):
+    """Runs a step of wine-server in place of this process, so that its
+    parent stays the ctest process that names the run."""
+    wine, program = opts.command[:-1], opts.command[-1]
+    server = wineserver(wine[-1])
+    words = {"prefix": [server] + wine, "start": [server],
+             "setup": wine + [program], "stop": [server]}[name]
+    os.execve(SERVER, [SERVER, name] + words, environment(opts))
+
+
+def run(opts, cases):
+    env = environment(opts)
+    return each(lambda case: host.run(opts.command, case, True, env=env),
+                cases)
