@@ -43,5 +43,5 @@ else()
   set(HARVUNE_EMULATOR_MISSING "dosbox not found: install Debian's dosbox")
 endif()
 # The tests run on two platforms: real DOS in DOSBox, and the tests' own DOS
-# on an emulated CPU (tests/platforms/dosbox.py and dos-cpu.py).
-set(HARVUNE_TEST_PLATFORMS dosbox dos-cpu)
+# on an emulated CPU (tests/platforms/dosbox.py and dos_cpu.py).
+set(HARVUNE_TEST_PLATFORMS dosbox dos_cpu)
