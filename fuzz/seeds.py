@@ -7,10 +7,11 @@ Usage: python3 fuzz/seeds.py DIR  (makes DIR/harvune and DIR/harvune16)
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests"))
 
-import harvune16_table  # noqa: E402
-import harvune_table  # noqa: E402
+from cases import harvune16_table  # noqa: E402
+from cases import harvune_table  # noqa: E402
 
 SHORT = 1024
 

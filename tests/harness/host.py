@@ -16,7 +16,9 @@ import tty
 
 from harness import case as c
 
-# A normal run takes a millisecond; a case that has not ended by then hangs.
+# Seconds a run may take.  A run takes a few milliseconds, even on a busy
+# machine or under an emulator; one that has not ended after this hangs, and
+# its case fails.
 TIMEOUT = 10
 
 

@@ -77,9 +77,10 @@ class Dos:
         self.status = None
         self.fault = None
         self.instructions = 0
-        # How many instructions ran before the first INT 21h: the part of
-        # the start-up that checks the processor, which an older one must
-        # get through.
+        # The count of instructions when the first INT 21h came, None
+        # before it: the instructions up to there are the start-up's check
+        # of the processor, which must run on an 8086 or a 286 too, and
+        # trace() looks at no instruction after it.
         self.before_line = None
 
 
