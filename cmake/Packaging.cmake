@@ -8,6 +8,8 @@
 #		DOC\HARVUNE\LICENSE.TXT, all text in CR LF
 #	Windows	harvune-VERSION-win64.zip: bin\harvune.exe, bin\harvune16.exe,
 #		README.txt and LICENSE.txt in CR LF
+#	WASI	harvune-VERSION-wasi.tar.gz: harvune.wasm, harvune16.wasm,
+#		the runner run.mjs, README and LICENSE, in its top folder
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
 #		(copyright) and the changelog
@@ -74,6 +76,17 @@ if(HARVUNE_DOS)
     install(PROGRAMS ${exe} DESTINATION BIN)
     set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${name}
       HARVUNE_MANUAL "DOC\\HARVUNE\\READ.ME")
+  endfunction()
+elseif(HARVUNE_WASI)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_SYSTEM_NAME wasi)
+  configure_file(packaging/README-wasi.txt README @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/README LICENSE wasi/run.mjs DESTINATION .)
+
+  function(harvune_package_program target)
+    install(TARGETS ${target} RUNTIME DESTINATION .)
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}.wasm
+      HARVUNE_MANUAL README)
   endfunction()
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)

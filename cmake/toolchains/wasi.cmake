@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Builds WebAssembly programs for WASI (wasm32-wasi) with Debian's clang and
+# lld, over Debian's wasi-libc and the compiler's builtins from
+# libclang-rt-14-dev-wasm32.  The C++ headers the programs include come from
+# cxx-over-libc/ beside this file, over wasi-libc's C headers; no C++
+# library is compiled in or linked.  Each program is one .wasm file, which
+# any WASI runtime runs; the tests run it under Node (Debian's nodejs),
+# through the project's runner wasi/run.mjs.
+
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(HARVUNE_WASI ON)
+
+find_program(HARVUNE_CLANG_CXX NAMES clang++ clang++-14)
+find_program(HARVUNE_CLANG_C NAMES clang clang-14)
+if(NOT HARVUNE_CLANG_CXX OR NOT HARVUNE_CLANG_C)
+  message(FATAL_ERROR "clang not found: install Debian's clang")
+endif()
+set(CMAKE_CXX_COMPILER ${HARVUNE_CLANG_CXX})
+set(CMAKE_C_COMPILER ${HARVUNE_CLANG_C})
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+
+# Debian's wasi-libc installs its headers and libraries in the multiarch
+# folders of wasm32-wasi under /usr, the sysroot that clang then searches.
+set(sysroot /usr)
+set(CMAKE_SYSROOT ${sysroot})
+if(NOT EXISTS ${sysroot}/include/wasm32-wasi/stdio.h OR
+    NOT EXISTS ${sysroot}/lib/wasm32-wasi/libc.a)
+  message(FATAL_ERROR "wasi-libc not found in ${sysroot}: install Debian's wasi-libc")
+endif()
+execute_process(COMMAND ${HARVUNE_CLANG_C} --target=wasm32-wasi -print-libgcc-file-name
+  OUTPUT_VARIABLE builtins OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS "${builtins}")
+  message(FATAL_ERROR "clang's builtins for wasm32 not found: install Debian's libclang-rt-14-dev-wasm32")
+endif()
+find_program(HARVUNE_WASM_LD NAMES wasm-ld wasm-ld-14)
+if(NOT HARVUNE_WASM_LD)
+  message(FATAL_ERROR "wasm-ld not found: install Debian's lld")
+endif()
+
+# The programs are named PROGRAM.wasm.
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
+set(CMAKE_EXECUTABLE_SUFFIX_C .wasm)
+
+set(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/cxx-over-libc)
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem \"${cxx_over_libc}\" -fno-exceptions -fno-rtti")
+# The link is given the compile flags too, of which it uses none.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib++ -fuse-ld=lld -Wno-unused-command-line-argument")
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+
+# The tests run each program under Node's WASI, with Node's warning that
+# WASI is experimental turned off.
+find_program(HARVUNE_NODE node NO_CMAKE_FIND_ROOT_PATH)
+if(HARVUNE_NODE)
+  get_filename_component(runner ${CMAKE_CURRENT_LIST_DIR}/../../wasi/run.mjs ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${HARVUNE_NODE} --no-warnings ${runner})
+else()
+  # Told once, by the tests, which then fail with the same line.
+  set(HARVUNE_EMULATOR_MISSING "node not found: install Debian's nodejs")
+endif()
+set(HARVUNE_TEST_PLATFORMS wasi)
