@@ -42,7 +42,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
 # keeps them in UTC, whatever the caller's time zone.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimeStamp.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
-  "include(${PROJECT_SOURCE_DIR}/cmake/SourceDateEpoch.cmake)\n"
+  "include(\"${PROJECT_SOURCE_DIR}/cmake/SourceDateEpoch.cmake\")\n"
   "harvune_caller_source_date_epoch(epoch)\n"
   "if(NOT DEFINED epoch)\n"
   "  set(ENV{SOURCE_DATE_EPOCH} ${HARVUNE_SOURCE_DATE_EPOCH})\n"
