@@ -12,7 +12,11 @@
 #		the runner run.mjs, README and LICENSE, in its top folder
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
-#		(copyright) and the changelog
+#		(copyright) and the changelog; the .tar.gz also a README at
+#		its top.  The release's .tar.gz is harvune-VERSION-Linux.tar.gz
+#		(HARVUNE_RELEASE, which the release presets set), another
+#		build's names its processor and build type, as
+#		harvune-VERSION-Linux-x86_64-debug.tar.gz.
 #
 # Each holds the licence.  The usage of a program points to the
 # documentation its package holds.
@@ -104,6 +108,32 @@ elseif(WIN32)
 elseif(UNIX)
   set(HARVUNE_PACKAGES TGZ CACHE STRING "The package generators of cpack: TGZ, DEB or both")
   set(CPACK_GENERATOR ${HARVUNE_PACKAGES})
+  option(HARVUNE_RELEASE "Name the .tar.gz as the release's archive" OFF)
+  if(NOT HARVUNE_RELEASE)
+    string(TOLOWER "-${CMAKE_BUILD_TYPE}" kind)
+    if(kind STREQUAL "-")
+      set(kind "")
+    endif()
+    set(CPACK_PACKAGE_FILE_NAME harvune-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR}${kind})
+  endif()
+  # A README at the top of an archive; a .deb installs none there.
+  if(NOT "DEB" IN_LIST CPACK_GENERATOR)
+    set(HARVUNE_ARCHIVE_CPU ${CMAKE_SYSTEM_PROCESSOR})
+    if(HARVUNE_MUSL)
+      set(HARVUNE_ARCHIVE_LINKED "They are linked statically with musl, so they run on any Linux
+distribution for this processor, from wherever the archive is unpacked:")
+      set(HARVUNE_ARCHIVE_LICENCE "The licence, the project's and musl's, is in
+share/doc/harvune/copyright.")
+    else()
+      set(HARVUNE_ARCHIVE_LINKED "They are linked with the C library of the machine that built them,
+and run where that library is installed, from wherever the archive is
+unpacked:")
+      set(HARVUNE_ARCHIVE_LICENCE "The licence is in
+share/doc/harvune/copyright.")
+    endif()
+    configure_file(packaging/README-linux.txt README @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/README DESTINATION .)
+  endif()
 
   # The licence in Debian's machine-readable copyright format: its terms
   # after the title and copyright lines, each line indented by a space and

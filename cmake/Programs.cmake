@@ -8,7 +8,10 @@
 # The usage names the command as it is typed on the platform, the options
 # it takes there, the word for the exit status and the documentation that
 # is there.  Where /? is the custom, on Windows and DOS, /? asks for help as
-# --help does, and the usage shows it; DOS speaks of the ERRORLEVEL.
+# --help does, and the usage shows it; DOS speaks of the ERRORLEVEL.  On
+# Unix a signal ends a program whose output has no reader or reached the
+# file-size limit, and the usage gives the statuses a shell reports then;
+# DOS, Windows and WASI have no such signals.
 
 set(HARVUNE_SLASH_HELP 0)
 set(HARVUNE_OPTIONS "[--help | --version]")
@@ -19,6 +22,10 @@ if(WIN32 OR HARVUNE_DOS)
 endif()
 if(HARVUNE_DOS)
   set(HARVUNE_STATUS ERRORLEVEL)
+endif()
+set(HARVUNE_SIGNALS "")
+if(UNIX)
+  set(HARVUNE_SIGNALS [[A shell reports 141 when the reader of the output has gone\n(SIGPIPE), 153 when it reached the file-size limit (SIGXFSZ).\n]])
 endif()
 
 # TEXT as the inside of a C or JSON string: each backslash and quote escaped.
@@ -37,10 +44,13 @@ function(harvune_program target)
   harvune_quoted(manual "${manual}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/config.h.in config.h @ONLY)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  set(slash false)
   if(HARVUNE_SLASH_HELP)
     set(slash true)
-  else()
-    set(slash false)
+  endif()
+  set(signals false)
+  if(HARVUNE_SIGNALS)
+    set(signals true)
   endif()
   set_target_properties(${target} PROPERTIES
     HARVUNE_FACTS ${CMAKE_CURRENT_BINARY_DIR}/${target}.json)
@@ -51,7 +61,8 @@ function(harvune_program target)
   "options": "@HARVUNE_OPTIONS@",
   "status": "@HARVUNE_STATUS@",
   "manual": "@manual@",
-  "slash_help": @slash@
+  "slash_help": @slash@,
+  "signals": @signals@
 }
 ]])
 endfunction()

@@ -5,9 +5,10 @@
  *
  * Reads one signed 64-bit decimal number n from standard input: white space
  * (space, tab, line feed, vertical tab, form feed, carriage return) is
- * skipped, then an optional sign and decimal digits are taken; whatever
- * follows is ignored.  Starting from 0, four candidates are stepped pass by
- * pass:
+ * skipped, then an optional + or - and decimal digits are taken, with
+ * nothing between them; the byte after the digits is left unread, and
+ * nothing after it is read.  Starting from 0, four candidates are stepped
+ * pass by pass:
  *
  *	a  <- 2a + 2	a1 <- 3a1 + 3	a2 <- 3a + 3	a3 <- 2a1 + 2
  *
@@ -22,8 +23,10 @@
  *
  * Exit status: 0 when the line was written; 1 when no sequence holds n;
  * 2 when the input holds no number in the signed 64-bit range or cannot be
- * read, or the line could not be written.  Nothing is written to standard
- * error.
+ * read, or the line could not be written, of which the part already
+ * written when the output filled stays.  A shell reports 141 when the
+ * reader of the output has gone (SIGPIPE), and 153 when the output reached
+ * the file-size limit (SIGXFSZ).  Nothing is written to standard error.
  */
 
 #include <cstdint>
@@ -88,8 +91,21 @@ put(const char *text)
 }
 
 /*
+ * Puts ch, the byte read last, back on standard input, unless it is the
+ * end of input: the next reader of a file then starts at it.
+ */
+static void
+unread(int ch)
+{
+	/* One byte put back always fits: its result is not needed. */
+	if (ch != EOF)
+		std::ungetc(ch, stdin); /* NOLINT(cert-err33-c) */
+}
+
+/*
  * Reads the number into *n; false when the input holds none in the signed
- * 64-bit range, or cannot be read.
+ * 64-bit range, or cannot be read.  The byte that ends the number, or that
+ * stands where a digit must, is left unread.
  */
 static bool
 number(std::int64_t *n)
@@ -107,18 +123,23 @@ number(std::int64_t *n)
 			limit = max + 1;
 		ch = std::getchar();
 	}
-	if (ch < '0' || ch > '9')
+	if (ch < '0' || ch > '9') {
+		unread(ch);
 		return false;
+	}
 	/* A digit may follow when the magnitude stays within the limit. */
 	most = limit / 10;
 	last = limit % 10;
 	while (ch >= '0' && ch <= '9') {
 		d = static_cast<std::uint64_t>(ch - '0');
-		if (mag > most || (mag == most && d > last))
+		if (mag > most || (mag == most && d > last)) {
+			unread(ch);
 			return false;
+		}
 		mag = mag * 10 + d;
 		ch = std::getchar();
 	}
+	unread(ch);
 	if (std::ferror(stdin))
 		return false;
 	/* Negated in two steps, so that 2^63 never has to be held as signed. */
@@ -213,12 +234,17 @@ main(int argc, char *argv[])
 	/* clang-format off */
 	const char *usage =
 	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
-	    "Reads one signed 64-bit decimal number from standard input.\n"
-	    "When one of four sequences holds it, writes a count and the\n"
+	    "Reads one signed 64-bit decimal number from standard input:\n"
+	    "white space (space, tab, line feed, vertical tab, form feed,\n"
+	    "carriage return) is skipped, then an optional + or - and the\n"
+	    "digits are taken; the byte after them is left unread.  When one\n"
+	    "of four sequences holds the number, writes a count and the\n"
 	    "number as one line.\n"
 	    HARVUNE_STATUS ": 0 when the line was written, 1 when no\n"
 	    "sequence holds the number, 2 when the input holds no number\n"
-	    "in range or cannot be read, or the line could not be written.\n"
+	    "in range or cannot be read, or the line could not be written\n"
+	    "(the part already written when the output filled stays).\n"
+	    HARVUNE_SIGNALS
 	    "See " HARVUNE_MANUAL ".\n";
 	/* clang-format on */
 	std::int64_t n, br;

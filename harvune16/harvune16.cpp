@@ -5,19 +5,22 @@
  *
  * Reads one integer from standard input: white space (space, tab, line
  * feed, vertical tab, form feed, carriage return) is skipped, then an
- * optional sign, then a decimal number, an octal number after a leading
- * "0", or a hexadecimal number after "0x" or "0X".  The digits are taken
- * modulo 2^32 and the low 16 bits, as a signed 16-bit value, are kept;
- * whatever follows is ignored.  For 9 it writes "5 9", for 25 "11 26", each
- * as one line on standard output; for any other number, or none, nothing.
+ * optional + or -, then, with nothing between, a decimal number, an octal
+ * number after a leading "0", or a hexadecimal number after "0x" or "0X".
+ * The digits are taken modulo 2^32 and the low 16 bits, as a signed 16-bit
+ * value, are kept; the byte after the number is left unread, and nothing
+ * after it is read.  For 9 it writes "5 9", for 25 "11 26", each as one
+ * line on standard output; for any other number, or none, nothing.
  *
  * With the one argument --help it writes a short usage instead (also with
  * /? where that is the custom, on DOS and Windows), with --version its name
  * and version; any other arguments are ignored.
  *
  * Exit status: 0, or 2 when standard input cannot be read (then nothing is
- * written) or an answer line cannot be written.  Nothing is written to
- * standard error.
+ * written) or a line could not be written, of which the part already
+ * written when the output filled stays.  A shell reports 141 when the
+ * reader of the output has gone (SIGPIPE), and 153 when the output reached
+ * the file-size limit (SIGXFSZ).  Nothing is written to standard error.
  */
 
 #include <cstdint>
@@ -72,9 +75,22 @@ space(int ch)
 }
 
 /*
- * Reads one number into *a; false when none starts where one must.  A
- * failed read ends the number as the end of input does, and leaves the
- * error indicator of standard input set.
+ * Puts ch, the byte read last, back on standard input, unless it is the
+ * end of input: the next reader of a file then starts at it.
+ */
+static void
+unread(int ch)
+{
+	/* One byte put back always fits: its result is not needed. */
+	if (ch != EOF)
+		std::ungetc(ch, stdin); /* NOLINT(cert-err33-c) */
+}
+
+/*
+ * Reads one number into *a; false when none starts where one must.  The
+ * byte that ends the number, or that stands where a digit must, is left
+ * unread.  A failed read ends the number as the end of input does, and
+ * leaves the error indicator of standard input set.
  */
 static bool
 number(std::int16_t *a)
@@ -98,17 +114,22 @@ number(std::int16_t *a)
 		if (ch == 'x' || ch == 'X') {
 			base = 16;
 			ch = std::getchar();
-			if (digit(ch, base) < 0)
+			if (digit(ch, base) < 0) {
+				unread(ch);
 				return false;
+			}
 		}
-	} else if (digit(ch, base) < 0)
+	} else if (digit(ch, base) < 0) {
+		unread(ch);
 		return false;
+	}
 	/* Unsigned arithmetic wraps modulo 2^32 with no overflow. */
 	while ((d = digit(ch, base)) >= 0) {
 		v = v * static_cast<std::uint32_t>(base) +
 		    static_cast<std::uint32_t>(d);
 		ch = std::getchar();
 	}
+	unread(ch);
 	if (neg)
 		v = 0 - v;
 	/* The low 16 bits, read as two's complement. */
@@ -150,12 +171,17 @@ main(int argc, char *argv[])
 	/* clang-format off */
 	const char *usage =
 	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
-	    "Reads one integer from standard input: decimal, octal after 0,\n"
-	    "or hexadecimal after 0x.  Writes \"5 9\" for 9 and\n"
-	    "\"11 26\" for 25, each as one line, and nothing for any other\n"
-	    "number or none.\n"
+	    "Reads one integer from standard input: white space (space,\n"
+	    "tab, line feed, vertical tab, form feed, carriage return) is\n"
+	    "skipped, then an optional + or -, then decimal digits, octal\n"
+	    "after 0, or hexadecimal after 0x, taken modulo 2^32, of which\n"
+	    "the low 16 bits are kept; the byte after them is left unread.\n"
+	    "Writes \"5 9\" for 9 and \"11 26\" for 25, each as one line,\n"
+	    "and nothing for any other number or none.\n"
 	    HARVUNE_STATUS ": 0, or 2 when the input cannot be read or a\n"
-	    "line cannot be written.\n"
+	    "line could not be written (the part already written when the\n"
+	    "output filled stays).\n"
+	    HARVUNE_SIGNALS
 	    "See " HARVUNE_MANUAL ".\n";
 	/* clang-format on */
 	std::int16_t a = 0;

@@ -23,6 +23,7 @@ extern FILE *const stdout;
 #define _IONBF 2
 
 int getchar(void);
+int ungetc(int, FILE *);
 int fputs(const char *, FILE *);
 int fflush(FILE *);
 int ferror(FILE *);

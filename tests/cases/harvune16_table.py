@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """harvune16: the two known numbers in every syntax, and everything else."""
 
-from cases.shared import shared
+from cases.shared import left_unread, shared
 from harness.case import FULL, Case, Pipe
 
 NINE = b"5 9\n"
@@ -77,8 +77,19 @@ def edges():
     return cases
 
 
+# (name, input, answer line, exit status, offset of what is left unread)
+UNREAD = [
+    ("the digit after 0", b"09 rest\n", b"", 0, 1),
+    ("the byte after hexadecimal digits", b"0x19z", TWENTY_FIVE, 0, 4),
+    ("nothing after the last digit", b"25", TWENTY_FIVE, 0, 2),
+    ("the letter after 0x", b"0xg", b"", 0, 2),
+    ("the space after a sign", b"+ 9", b"", 0, 1),
+]
+
+
 def cases(facts):
     return [Case(name, Pipe(data), out, 0) for name, data, out in TABLE] + \
         edges() + \
         [Case("25 cannot be written", Pipe(b"25"), b"", 2, stdout=FULL)] + \
+        left_unread(UNREAD) + \
         shared(facts, b"9", NINE, b"7", 0)

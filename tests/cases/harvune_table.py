@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """harvune: answers, numbers without an answer, and input that holds no number."""
 
-from cases.shared import shared
+from cases.shared import left_unread, shared
 from harness.case import Case, Pipe
 
 MAX = 2**63 - 1
@@ -87,7 +87,17 @@ TABLE = [
 ]
 
 
+# (name, input, answer line, exit status, offset of what is left unread)
+UNREAD = [
+    ("the byte after the digits", b"9 rest\n", b"5 9\n", 0, 1),
+    ("the line end after leading zeros", b"  0009\n", b"5 9\n", 0, 6),
+    ("nothing after the last digit", b"9", b"5 9\n", 0, 1),
+    ("the letter after a sign", b"+x9", b"", 2, 1),
+    ("the byte after a number with no answer", b"7,9", b"", 1, 1),
+]
+
+
 def cases(facts):
     return [Case(name, Pipe(data), out or b"", status)
             for name, data, out, status in TABLE] + \
-        shared(facts, b"9", b"5 9\n", b"7", 1)
+        left_unread(UNREAD) + shared(facts, b"9", b"5 9\n", b"7", 1)

@@ -3,8 +3,8 @@
 read and output that cannot be written, a run in little memory, and the
 command tails that a DOS parent may pass."""
 
-from harness.case import (FULL, GONE, OVER_LIMIT, Case, HangUp, HeldOpen,
-                          Pipe, Unreadable)
+from harness.case import (FULL, GONE, OVER_LIMIT, Case, File, HangUp,
+                          HeldOpen, Pipe, Unreadable)
 
 
 def shared(facts, answered, line, unanswered, status):
@@ -91,3 +91,14 @@ def tails(answered, line, usage):
         Case("a command tail of 127 characters, 64 words", yes, line, 0,
              tail=full),
     ]
+
+
+def left_unread(rows):
+    """A regular file as standard input, whose offset the program leaves on
+    the byte after what it took, for the next reader of the file: the byte
+    that ends the number, or where a number must start and does not, or the
+    end when the input ran out.  rows: (name, input, line written, status,
+    offset)."""
+    return [Case("leaves unread: " + name, File(data), out, status,
+                 offset=offset)
+            for name, data, out, status, offset in rows]

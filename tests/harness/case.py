@@ -5,7 +5,8 @@ facilities of a platform that it needs.
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
 so that the next read fails (HangUp), or an input that cannot be read at
-all (Unreadable).  Standard output is one mode: a pipe (PIPE), a device on
+all (Unreadable), or a regular file that holds bytes (File).  Standard
+output is one mode: a pipe (PIPE), a device on
 which every write fails (FULL), a pipe whose reader has gone (GONE), or a
 file at its size limit (OVER_LIMIT).
 
@@ -22,6 +23,7 @@ FULL_OUTPUT = "an output that cannot be written"
 READER_GONE = "SIGPIPE when the reader goes away"
 SIZE_LIMIT = "SIGXFSZ at the file-size limit"
 MEMORY_LIMIT = "a memory limit"
+FILE_OFFSET = "an input file's offset left where reading stopped"
 COMMAND_TAILS = "command tails"
 DOS_FAULTS = "DOS calls made to fail"
 # Not needed by a case, but a rule of the platform: text mode writes each
@@ -53,6 +55,10 @@ class HangUp(Input):
     in its next read, so that this read fails."""
 
     needs = HANG_UP
+
+
+class File(Input):
+    """A regular file that holds data, read from its start."""
 
 
 class Unreadable(Input):
@@ -91,10 +97,12 @@ class Case:
     limited  the program runs within the platform's memory limit
     dos      how DOS's own calls answer, a failing read or write, say
              (keyword arguments of platforms.dos_host.Dos)
+    offset   where the offset of a File input must stand once the program
+             has ended: on the byte after what it took
     """
 
     def __init__(self, name, stdin, out, status, args=(), stdout=PIPE,
-                 tab=False, tail=None, limited=False, dos=None):
+                 tab=False, tail=None, limited=False, dos=None, offset=None):
         self.name = name
         self.stdin = stdin
         self.out = out
@@ -105,6 +113,7 @@ class Case:
         self.tail = tail
         self.limited = limited
         self.dos = dos or {}
+        self.offset = offset
 
     @property
     def data(self):
@@ -119,6 +128,8 @@ class Case:
             needed.add(MEMORY_LIMIT)
         if self.dos:
             needed.add(DOS_FAULTS)
+        if self.offset is not None:
+            needed.add(FILE_OFFSET)
         return needed - {None}
 
 

@@ -63,9 +63,15 @@ def run(command, case, crlf, memory_kib=None, env=None):
     opened = []
     redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE,
                 "env": env}
+    source = None
     if isinstance(case.stdin, c.Unreadable):
         redirect["stdin"] = os.open("/", os.O_RDONLY)
         opened.append(redirect["stdin"])
+    elif isinstance(case.stdin, c.File):
+        source = tempfile.TemporaryFile()
+        source.write(case.data)
+        source.seek(0)
+        redirect["stdin"] = source
     else:
         redirect["input"] = case.data
     written = None
@@ -92,8 +98,17 @@ def run(command, case, crlf, memory_kib=None, env=None):
         written.seek(0)
         got = written.read()
         written.close()
-    return c.compare(case, crlf, got, status_of(proc.returncode),
-                     proc.stderr)
+    fault = c.compare(case, crlf, got, status_of(proc.returncode),
+                      proc.stderr)
+    if source:
+        # The program shares the file's offset with this process.
+        offset = os.lseek(source.fileno(), 0, os.SEEK_CUR)
+        source.close()
+        if case.offset is not None and offset != case.offset:
+            fault = "; ".join(f for f in (fault, "input left at offset %d, "
+                                          "want %d" % (offset, case.offset))
+                              if f)
+    return fault
 
 
 def run_held_open(command, case, crlf, env):

@@ -7,7 +7,7 @@ from harness import host
 from harness.main import each
 
 FEATURES = {c.HELD_OPEN, c.HANG_UP, c.UNREADABLE, c.FULL_OUTPUT,
-            c.READER_GONE, c.SIZE_LIMIT}
+            c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET}
 
 
 def features(opts):

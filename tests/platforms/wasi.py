@@ -10,7 +10,7 @@ from harness import case as c
 from harness import host
 from harness.main import each
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT}
+FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.FILE_OFFSET}
 
 
 def run(opts, cases):

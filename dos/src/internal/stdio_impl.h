@@ -9,10 +9,14 @@
 #define F_EOF 1 /* the end-of-file indicator */
 #define F_ERR 2 /* the error indicator */
 
+/* Room for a byte pushed back before the buffer of an input stream. */
+#define UNGET 1
+
 struct _FILE {
 	int fd;
 	int flags;
-	unsigned char *buf; /* input read ahead: buf[0] to buf[size - 1] */
+	/* Input read ahead: buf[0] to buf[size - 1], and UNGET bytes before. */
+	unsigned char *buf;
 	size_t size;
 	unsigned char *rpos, *rend; /* the bytes of buf not yet taken */
 };
