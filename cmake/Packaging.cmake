@@ -29,12 +29,20 @@ set(CPACK_PACKAGE_DESCRIPTION
   "harvune finds a number in four sequences that grow side by side and writes
 a count and the number; harvune16 answers for the two numbers 9 and 25.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-# The programs are stripped as they are linked.  (cpack's strip would also
-# write the time it ran into a Windows program's header.)
+# The programs are stripped as they are packed, on Linux.  The toolchains
+# of the platforms with no debug packages link them stripped (Windows,
+# WebAssembly; DOS runs its .EXE, made from the linked program's code
+# alone), and there cpack's strip stays off: it would write its time
+# into a Windows program's header.
 set(CPACK_STRIP_FILES OFF)
-# Each package rewritten so that it holds the same bytes whatever made it.
-find_package(Python3 3.6 REQUIRED COMPONENTS Interpreter)
-set(CPACK_HARVUNE_PYTHON ${Python3_EXECUTABLE})
+# Each package rewritten so that it holds the same bytes whatever made it,
+# by packaging/repack.py: cpack asks for Python, not configure.
+find_package(Python3 ${HARVUNE_PYTHON_MINIMUM} COMPONENTS Interpreter)
+set(CPACK_HARVUNE_PYTHON "")
+if(Python3_FOUND)
+  set(CPACK_HARVUNE_PYTHON ${Python3_EXECUTABLE})
+endif()
+set(CPACK_HARVUNE_PYTHON_MINIMUM ${HARVUNE_PYTHON_MINIMUM})
 set(CPACK_HARVUNE_REPACK ${PROJECT_SOURCE_DIR}/packaging/repack.py)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackRepack.cmake)
 # Folders in a package are 0755, whatever the umask.
@@ -106,6 +114,7 @@ elseif(WIN32)
       HARVUNE_MANUAL README.txt)
   endfunction()
 elseif(UNIX)
+  set(CPACK_STRIP_FILES ON)
   set(HARVUNE_PACKAGES TGZ CACHE STRING "The package generators of cpack: TGZ, DEB or both")
   set(CPACK_GENERATOR ${HARVUNE_PACKAGES})
   option(HARVUNE_RELEASE "Name the .tar.gz as the release's archive" OFF)
@@ -119,7 +128,7 @@ elseif(UNIX)
   # A README at the top of an archive; a .deb installs none there.
   if(NOT "DEB" IN_LIST CPACK_GENERATOR)
     set(HARVUNE_ARCHIVE_CPU ${CMAKE_SYSTEM_PROCESSOR})
-    if(HARVUNE_MUSL)
+    if(HARVUNE_LINKS_MUSL)
       set(HARVUNE_ARCHIVE_LINKED "They are linked statically with musl, so they run on any Linux
 distribution for this processor, from wherever the archive is unpacked:")
       set(HARVUNE_ARCHIVE_LICENCE "The licence, the project's and musl's, is in
@@ -146,7 +155,7 @@ share/doc/harvune/copyright.")
   # Linked statically with musl, the programs carry its copyright and MIT
   # licence too.
   file(READ packaging/copyright.in copyright)
-  if(HARVUNE_MUSL)
+  if(HARVUNE_LINKS_MUSL)
     file(READ packaging/copyright-musl.in musl)
     string(APPEND copyright "${musl}")
   endif()
@@ -158,7 +167,7 @@ share/doc/harvune/copyright.")
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # A build linked statically with musl depends on nothing; otherwise
   # dpkg-shlibdeps finds the shared libraries it needs.
-  if(HARVUNE_MUSL)
+  if(HARVUNE_LINKS_MUSL)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

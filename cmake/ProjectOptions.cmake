@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Build options for every program, set in this one place: warnings,
-# sanitizers, coverage, hardening and stripping.
+# sanitizers, coverage and hardening.  Programs keep whatever debug
+# information the flags ask for (-g in CXXFLAGS, say); they are stripped
+# where they are packed (cmake/Packaging.cmake) or installed with
+# cmake --install --strip.
 
 option(HARVUNE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(HARVUNE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
@@ -12,7 +15,7 @@ option(HARVUNE_HARDEN "Harden as Debian builds its own packages (dpkg-buildflags
 # neither loads the C++ runtime.  A static link with musl
 # (cmake/toolchains/linux-musl.cmake) names no shared library at all.
 set(HARVUNE_LINKER_AS_NEEDED OFF)
-if(NOT HARVUNE_MUSL)
+if(NOT HARVUNE_LINKS_MUSL)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -Wl,--as-needed HARVUNE_LINKER_AS_NEEDED)
 endif()
@@ -20,8 +23,8 @@ endif()
 # Hardened as Debian builds its own packages: the flags that dpkg-buildflags
 # gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all, read when the project
 # is configured, so that they follow the machine's dpkg.  Left out are -g,
-# since the programs are stripped, and -O2, since the build type chooses
-# the optimisation.  dpkg-buildflags runs in the source folder, whose path
+# since the package's programs are stripped, and -O2, since the build type
+# chooses the optimisation.  dpkg-buildflags runs in the source folder, whose path
 # its -ffile-prefix-map then keeps out of the programs.
 if(HARVUNE_HARDEN)
   find_program(HARVUNE_DPKG_BUILDFLAGS dpkg-buildflags)
@@ -78,6 +81,5 @@ function(harvune_build_options target)
   endif()
 
   target_link_options(${target} PRIVATE
-    $<$<BOOL:${HARVUNE_LINKER_AS_NEEDED}>:-Wl,--as-needed>
-    $<$<CONFIG:Release,MinSizeRel>:-s>)
+    $<$<BOOL:${HARVUNE_LINKER_AS_NEEDED}>:-Wl,--as-needed>)
 endfunction()

@@ -24,34 +24,80 @@ Usage: repack.py SOURCE_DATE_EPOCH PACKAGE...
 import gzip
 import io
 import lzma
+import struct
 import sys
 import tarfile
 import time
 import zipfile
+import zlib
+
+BLOCK = 512
+# An archive ends with two empty blocks and fills its last record of 20.
+RECORD = 20 * BLOCK
+KINDS = {tarfile.REGTYPE: b"0", tarfile.AREGTYPE: b"0", tarfile.DIRTYPE: b"5"}
+
+
+def octal(value, size):
+    """A number field of a tar header: octal digits and a NUL."""
+    return b"%0*o\0" % (size - 1, value)
+
+
+def text(value, size):
+    """A text field of a tar header, filled with NULs."""
+    data = value.encode()
+    if len(data) >= size:
+        sys.exit("repack: %r is too long for a tar header" % value)
+    return data + b"\0" * (size - len(data))
+
+
+def tar_member(name, kind, mode, body, epoch):
+    """One member of a GNU tar archive, owned by root and dated epoch: its
+    header, written field by field, and its body filled to a block.  kind
+    is tarfile's REGTYPE or DIRTYPE; a folder's name ends with a slash."""
+    if kind not in KINDS:
+        sys.exit("repack: %s is neither a file nor a folder" % name)
+    if kind == tarfile.DIRTYPE and not name.endswith("/"):
+        name += "/"
+    header = (text(name, 100) + octal(mode & 0o7777, 8) + octal(0, 8) +
+              octal(0, 8) + octal(len(body), 12) + octal(epoch, 12) +
+              b" " * 8 + KINDS[kind] + text("", 100) + b"ustar  \0" +
+              text("root", 32) + text("root", 32) + text("", 8) +
+              text("", 8) + text("", 155))
+    header += b"\0" * (BLOCK - len(header))
+    checksum = b"%06o\0" % sum(header)
+    header = header[:148] + checksum + header[155:]
+    return header + body + b"\0" * (-len(body) % BLOCK)
+
+
+def tar_archive(members, epoch):
+    """A GNU tar archive of (name, kind, mode, body), in that order."""
+    out = b"".join(tar_member(name, kind, mode, body, epoch)
+                   for name, kind, mode, body in members)
+    out += b"\0" * (2 * BLOCK)
+    return out + b"\0" * (-len(out) % RECORD)
 
 
 def normal_tar(data, epoch):
     """The tar archive in data with its members sorted, owned by root and
-    dated epoch."""
+    dated epoch, and the members as tarfile read them."""
     src = tarfile.open(fileobj=io.BytesIO(data))
     members = sorted(src.getmembers(), key=lambda m: m.name)
-    out = io.BytesIO()
-    with tarfile.open(fileobj=out, mode="w", format=tarfile.GNU_FORMAT) as dst:
-        for m in members:
-            body = src.extractfile(m) if m.isreg() else None
-            m.uid = m.gid = 0
-            m.uname = m.gname = "root"
-            m.mtime = epoch
-            dst.addfile(m, body)
-    return out.getvalue(), members
+    rows = [(m.name, m.type, m.mode,
+             src.extractfile(m).read() if m.isreg() else b"")
+            for m in members]
+    return tar_archive(rows, epoch), members
 
 
 def gzipped(data):
-    out = io.BytesIO()
-    with gzip.GzipFile(filename="", mode="wb", fileobj=out, mtime=0,
-                       compresslevel=9) as f:
-        f.write(data)
-    return out.getvalue()
+    """data compressed as gzip -9n does it: a header with no name and no
+    time, written field by field, then the deflated data, its CRC-32 and
+    its size."""
+    header = b"\x1f\x8b\x08\x00" + struct.pack("<I", 0) + b"\x02\xff"
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS,
+                               zlib.DEF_MEM_LEVEL, 0)
+    body = deflate.compress(data) + deflate.flush()
+    return header + body + struct.pack("<II", zlib.crc32(data) & 0xFFFFFFFF,
+                                       len(data) & 0xFFFFFFFF)
 
 
 def compress(name, data):

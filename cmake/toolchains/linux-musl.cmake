@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Links static Linux programs with Debian's musl (musl-dev) in place of
-# glibc, for the host or, with HARVUNE_TRIPLET set, for the target of
+# Links static Linux programs with musl (Debian's musl-dev, or another
+# distribution's; see below) in place of glibc, for the host or, with HARVUNE_TRIPLET set, for the target of
 # linux-cross.cmake.  The compiler is the same g++ or cross g++; only
 # the C library differs.  The C++ headers the programs include come from
 # cxx-over-libc/ beside this file, over musl's C headers, so that nothing of libstdc++ or
@@ -25,15 +25,46 @@ else()
     OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
-# Debian's musl triplet is the GNU one with musl in place of gnu
-# (arm-linux-gnueabihf: arm-linux-musleabihf), and i386 for any 32-bit x86
-# (i686-linux-gnu: i386-linux-musl); its headers and libraries are in the
-# multiarch folders of that name.
-string(REPLACE "-linux-gnu" "-linux-musl" musl ${triplet})
-string(REGEX REPLACE "^i[3-6]86-" "i386-" musl ${musl})
-set(musl_include /usr/include/${musl})
-set(musl_lib /usr/lib/${musl})
-if(NOT EXISTS ${musl_lib}/libc.a OR NOT EXISTS ${musl_include}/stdio.h)
+# Where musl is: HARVUNE_MUSL, a folder with include/ and lib/, when the
+# user gives one; else the host's own C library where the compiler targets
+# musl (Alpine's, whose triplet ends in -musl); else Debian's multiarch
+# folders, named by the GNU triplet with musl in place of gnu
+# (arm-linux-gnueabihf: arm-linux-musleabihf) and i386 for any 32-bit x86
+# (i686-linux-gnu: i386-linux-musl); else, for the host, /usr/lib/musl, as
+# Arch and Fedora install it.  Where none holds musl, the project stops
+# with one line once project() has set up the compilers
+# (HARVUNE_TOOLCHAIN_MISSING), and the build is left as the plain compiler
+# would make it, so that no other error comes first.
+string(REPLACE "-linux-gnu" "-linux-musl" multiarch ${triplet})
+string(REGEX REPLACE "^i[3-6]86-" "i386-" multiarch ${multiarch})
+set(candidates "")
+if(HARVUNE_MUSL)
+  list(APPEND candidates "${HARVUNE_MUSL}/include|${HARVUNE_MUSL}/lib")
+else()
+  if(triplet MATCHES "-musl")
+    list(APPEND candidates "/usr/include|/usr/lib")
+  endif()
+  list(APPEND candidates "/usr/include/${multiarch}|/usr/lib/${multiarch}")
+  if(NOT HARVUNE_TRIPLET)
+    list(APPEND candidates "/usr/lib/musl/include|/usr/lib/musl/lib")
+  endif()
+endif()
+set(musl_include "")
+foreach(candidate IN LISTS candidates)
+  string(REPLACE "|" ";" pair "${candidate}")
+  list(GET pair 0 include)
+  list(GET pair 1 lib)
+  if(EXISTS ${lib}/libc.a AND EXISTS ${lib}/crt1.o AND EXISTS ${include}/stdio.h)
+    set(musl_include ${include})
+    set(musl_lib ${lib})
+    break()
+  endif()
+endforeach()
+
+# The try_compile projects of the compiler checks read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HARVUNE_TRIPLET HARVUNE_MUSL)
+
+if(NOT musl_include)
   # A foreign architecture's musl-dev installs beside the host's, once dpkg
   # knows the architecture.
   set(arch_x86_64-linux-gnu amd64)
@@ -42,18 +73,24 @@ if(NOT EXISTS ${musl_lib}/libc.a OR NOT EXISTS ${musl_include}/stdio.h)
   set(arch_arm-linux-gnueabihf armhf)
   set(arch_arm-linux-gnueabi armel)
   set(arch ${arch_${triplet}})
-  if(NOT HARVUNE_TRIPLET)
-    message(FATAL_ERROR "musl not found in ${musl_lib}: install Debian's musl-dev")
+  if(HARVUNE_MUSL)
+    set(HARVUNE_TOOLCHAIN_MISSING "musl not found in HARVUNE_MUSL=${HARVUNE_MUSL}: "
+      "give a folder that holds include/stdio.h, lib/libc.a and lib/crt1.o")
+  elseif(NOT HARVUNE_TRIPLET)
+    set(HARVUNE_TOOLCHAIN_MISSING "musl not found: install musl-dev (Debian, "
+      "Ubuntu, Alpine) or musl (Arch, Fedora), or give -DHARVUNE_MUSL=DIR, "
+      "a folder with include/ and lib/")
   elseif(arch)
-    message(FATAL_ERROR "musl for ${arch} not found in ${musl_lib}: run "
-      "dpkg --add-architecture ${arch} && apt-get update, then install Debian's musl-dev:${arch}")
+    set(HARVUNE_TOOLCHAIN_MISSING "musl for ${arch} not found in /usr/lib/${multiarch}: run "
+      "dpkg --add-architecture ${arch} && apt-get update, then install Debian's musl-dev:${arch}, "
+      "or give -DHARVUNE_MUSL=DIR")
   else()
-    message(FATAL_ERROR "musl for ${triplet} not found in ${musl_lib}: Debian has no musl-dev for it")
+    set(HARVUNE_TOOLCHAIN_MISSING "musl for ${triplet} not found in /usr/lib/${multiarch}: "
+      "Debian has no musl-dev for it, so give -DHARVUNE_MUSL=DIR")
   endif()
+  string(CONCAT HARVUNE_TOOLCHAIN_MISSING ${HARVUNE_TOOLCHAIN_MISSING})
+  return()
 endif()
-
-# The try_compile projects of the compiler checks read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HARVUNE_TRIPLET)
 
 foreach(file crtbeginT.o crtend.o)
   execute_process(COMMAND ${cxx} -print-file-name=${file}
@@ -85,4 +122,5 @@ set(libraries "-Wl,--start-group ${musl_lib}/libc.a ${libgcc} -Wl,--end-group \
 ${crtend.o} ${musl_lib}/crtn.o")
 set(CMAKE_C_STANDARD_LIBRARIES "${libraries}")
 set(CMAKE_CXX_STANDARD_LIBRARIES "${libraries}")
-set(HARVUNE_MUSL ON)
+# What the build asks of a program linked so.
+set(HARVUNE_LINKS_MUSL ON)

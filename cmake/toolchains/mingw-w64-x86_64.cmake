@@ -16,10 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Linked statically, so that Wine needs none of the MinGW runtime DLLs, and
-# with no link time in the PE header, so that every build gives the same
-# bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+# Linked statically, so that Wine needs none of the MinGW runtime DLLs,
+# stripped, as no debug package takes their symbols, and with no link time
+# in the PE header, so that every build gives the same bytes (strip, run
+# afterwards, would write its time there).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s -Wl,--no-insert-timestamp")
 
 # Debian's wine64 package installs /usr/lib/wine/wine64, not a command on
 # PATH.  It comes without Wine's preloader, which keeps free the addresses

@@ -46,8 +46,10 @@ set(CMAKE_EXECUTABLE_SUFFIX_C .wasm)
 
 set(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/cxx-over-libc)
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem \"${cxx_over_libc}\" -fno-exceptions -fno-rtti")
-# The link is given the compile flags too, of which it uses none.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib++ -fuse-ld=lld -Wno-unused-command-line-argument")
+# Stripped as they are linked, as no debug package takes their names.  The
+# link is given the compile flags too, of which it uses none.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib++ -fuse-ld=lld -Wl,--strip-all \
+-Wno-unused-command-line-argument")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
