@@ -23,20 +23,25 @@ set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 
 # Debian's wasi-libc installs its headers and libraries in the multiarch
 # folders of wasm32-wasi under /usr, the sysroot that clang then searches.
+# A part that is missing is named once project() has set up the compiler
+# (HARVUNE_TOOLCHAIN_MISSING), whose checks then link nothing, so that no
+# error of CMake's own comes first.
 set(sysroot /usr)
 set(CMAKE_SYSROOT ${sysroot})
-if(NOT EXISTS ${sysroot}/include/wasm32-wasi/stdio.h OR
-    NOT EXISTS ${sysroot}/lib/wasm32-wasi/libc.a)
-  message(FATAL_ERROR "wasi-libc not found in ${sysroot}: install Debian's wasi-libc")
-endif()
 execute_process(COMMAND ${HARVUNE_CLANG_C} --target=wasm32-wasi -print-libgcc-file-name
   OUTPUT_VARIABLE builtins OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT EXISTS "${builtins}")
-  message(FATAL_ERROR "clang's builtins for wasm32 not found: install Debian's libclang-rt-14-dev-wasm32")
-endif()
 find_program(HARVUNE_WASM_LD NAMES wasm-ld wasm-ld-14)
-if(NOT HARVUNE_WASM_LD)
-  message(FATAL_ERROR "wasm-ld not found: install Debian's lld")
+if(NOT EXISTS ${sysroot}/include/wasm32-wasi/stdio.h OR
+    NOT EXISTS ${sysroot}/lib/wasm32-wasi/libc.a)
+  set(HARVUNE_TOOLCHAIN_MISSING "wasi-libc not found in ${sysroot}: install Debian's wasi-libc")
+elseif(NOT EXISTS "${builtins}")
+  set(HARVUNE_TOOLCHAIN_MISSING
+    "clang's builtins for wasm32 not found: install Debian's libclang-rt-14-dev-wasm32")
+elseif(NOT HARVUNE_WASM_LD)
+  set(HARVUNE_TOOLCHAIN_MISSING "wasm-ld not found: install Debian's lld")
+endif()
+if(HARVUNE_TOOLCHAIN_MISSING)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 endif()
 
 # The programs are named PROGRAM.wasm.
