@@ -48,10 +48,6 @@ function(harvune_program target)
   if(HARVUNE_SLASH_HELP)
     set(slash true)
   endif()
-  set(signals false)
-  if(HARVUNE_SIGNALS)
-    set(signals true)
-  endif()
   set_target_properties(${target} PROPERTIES
     HARVUNE_FACTS ${CMAKE_CURRENT_BINARY_DIR}/${target}.json)
   file(CONFIGURE OUTPUT ${target}.json @ONLY CONTENT [[{
@@ -61,8 +57,7 @@ function(harvune_program target)
   "options": "@HARVUNE_OPTIONS@",
   "status": "@HARVUNE_STATUS@",
   "manual": "@manual@",
-  "slash_help": @slash@,
-  "signals": @signals@
+  "slash_help": @slash@
 }
 ]])
 endfunction()
