@@ -229,7 +229,8 @@ main(int argc, char *argv[])
 {
 	/*
 	 * The usage as --help writes it, the build's facts filled in: each
-	 * line of source below ends one line of it, kept from rewrapping.
+	 * string below ends one line of it, HARVUNE_SIGNALS holds whole lines
+	 * of the platform's own, and nothing is rewrapped.
 	 */
 	/* clang-format off */
 	const char *usage =
