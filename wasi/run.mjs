@@ -42,7 +42,11 @@ const wasi = new WASI({
 let instance;
 try {
   const module = await WebAssembly.compile(await readFile(program));
-  instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+  // Node 18 has no getImportObject; its WASI is preview1's.
+  const imports = wasi.getImportObject
+    ? wasi.getImportObject()
+    : { wasi_snapshot_preview1: wasi.wasiImport };
+  instance = await WebAssembly.instantiate(module, imports);
 } catch (error) {
   console.error(`run.mjs: ${program}: ${error.message}`);
   exit(125);
