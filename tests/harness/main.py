@@ -30,7 +30,6 @@ Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
 
 import concurrent.futures
 import importlib
-import importlib.util
 import json
 import os
 import re
@@ -130,11 +129,9 @@ class Facts:
 
 
 def load_cases(path):
+    """The module of tests/cases/ that the file at path is."""
     name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location("cases." + name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return importlib.import_module("cases." + name)
 
 
 def features(platform, opts):
