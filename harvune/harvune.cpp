@@ -6,7 +6,9 @@
  * Reads one signed 64-bit decimal number n from standard input: white space
  * (space, tab, line feed, vertical tab, form feed, carriage return) is
  * skipped, then an optional + or - and decimal digits are taken, with
- * nothing between them; the byte after the digits is left unread, and
+ * nothing between them.  Every digit is taken up to the first byte that is
+ * none, also when the number is out of range, and "0x" is the number 0
+ * followed by an "x"; the byte after the digits is left unread, and
  * nothing after it is read.  Starting from 0, four candidates are stepped
  * pass by pass:
  *
@@ -104,14 +106,16 @@ unread(int ch)
 
 /*
  * Reads the number into *n; false when the input holds none in the signed
- * 64-bit range, or cannot be read.  The byte that ends the number, or that
- * stands where a digit must, is left unread.
+ * 64-bit range, or cannot be read.  All of its digits are taken, in range
+ * or not; the byte that ends the number, or that stands where a digit
+ * must, is left unread.
  */
 static bool
 number(std::int64_t *n)
 {
 	const std::uint64_t max = INT64_MAX;
 	std::uint64_t mag = 0, limit = max, most, last, d;
+	bool range = true;
 	int ch;
 
 	ch = std::getchar();
@@ -127,20 +131,23 @@ number(std::int64_t *n)
 		unread(ch);
 		return false;
 	}
-	/* A digit may follow when the magnitude stays within the limit. */
+	/*
+	 * Every digit is taken, and counts while the magnitude stays within
+	 * the limit; one that would take it past the limit puts the number
+	 * out of range.
+	 */
 	most = limit / 10;
 	last = limit % 10;
 	while (ch >= '0' && ch <= '9') {
 		d = static_cast<std::uint64_t>(ch - '0');
-		if (mag > most || (mag == most && d > last)) {
-			unread(ch);
-			return false;
-		}
-		mag = mag * 10 + d;
+		if (mag > most || (mag == most && d > last))
+			range = false;
+		else
+			mag = mag * 10 + d;
 		ch = std::getchar();
 	}
 	unread(ch);
-	if (std::ferror(stdin))
+	if (!range || std::ferror(stdin))
 		return false;
 	/* Negated in two steps, so that 2^63 never has to be held as signed. */
 	if (limit == max)

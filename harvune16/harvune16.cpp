@@ -9,8 +9,10 @@
  * number after a leading "0", or a hexadecimal number after "0x" or "0X".
  * The digits are taken modulo 2^32 and the low 16 bits, as a signed 16-bit
  * value, are kept; the byte after the number is left unread, and nothing
- * after it is read.  For 9 it writes "5 9", for 25 "11 26", each as one
- * line on standard output; for any other number, or none, nothing.
+ * after it is read.  When "0x" has no hexadecimal digit after it, the "x"
+ * is taken and there is no number: the byte after the "x" is left unread.
+ * For 9 it writes "5 9", for 25 "11 26", each as one line on standard
+ * output; for any other number, or none, nothing.
  *
  * With the one argument --help it writes a short usage instead (also with
  * /? where that is the custom, on DOS and Windows), with --version its name

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The places that tell what the programs do agree: each gives the same exit
 statuses and states the same input rules and the note on a partly written
-line.
+line, and the pages the details that the usage leaves out.
 
 The places: the README's section on each program, its manual page, its
 usage (what the built program writes for --help) and the comment at the top
@@ -30,6 +30,12 @@ SHARED = [
 RULES = {
     "harvune": SHARED + ["signed 64-bit", "decimal"],
     "harvune16": SHARED + ["modulo 2^32", "low 16 bits", "octal", "0x"],
+}
+# Details that the pages state and the usage, a screen's worth, leaves to
+# them: the digits past the range, and "0x" with no hexadecimal digit.
+DETAILS = {
+    "harvune": ["also when the number is out of range"],
+    "harvune16": ["no hexadecimal digit", "is taken and there is no number"],
 }
 STATUSES = {"harvune": {0, 1, 2, 141, 153}, "harvune16": {0, 2, 141, 153}}
 SIGNALS = {141, 153}
@@ -115,7 +121,10 @@ def check(top, programs):
             if statuses != STATUSES[program]:
                 faults.append("%s gives the statuses %s, want %s" % (
                     place, sorted(statuses), sorted(STATUSES[program])))
-            for rule in RULES[program]:
+            rules = RULES[program]
+            if not place.endswith("--help"):
+                rules = rules + DETAILS[program]
+            for rule in rules:
                 if rule not in text:
                     faults.append("%s does not say \"%s\"" % (place, rule))
         dos_name = {"harvune": "HARVUNE", "harvune16": "HARVUN16"}[program]

@@ -83,6 +83,9 @@ UNREAD = [
     ("the byte after hexadecimal digits", b"0x19z", TWENTY_FIVE, 0, 4),
     ("nothing after the last digit", b"25", TWENTY_FIVE, 0, 2),
     ("the letter after 0x", b"0xg", b"", 0, 2),
+    ("0x at the end", b"0x", b"", 0, 2),
+    ("0X at the end", b"0X", b"", 0, 2),
+    ("-0x at the end", b"-0x", b"", 0, 3),
     ("the space after a sign", b"+ 9", b"", 0, 1),
 ]
 
