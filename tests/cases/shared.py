@@ -3,16 +3,19 @@
 read and output that cannot be written, a run in little memory, and the
 command tails that a DOS parent may pass."""
 
-from harness.case import (FULL, GONE, OVER_LIMIT, Case, File, HangUp,
-                          HeldOpen, Pipe, Unreadable)
+from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, SLOW, Case,
+                          Closed, File, HangUp, HeldOpen, Late, Pipe,
+                          Unreadable)
 
 
 def shared(facts, answered, line, unanswered, status):
     """The options --help and --version, and /? where it asks for help,
-    other arguments ignored; input that cannot be read (a directory, or a
-    terminal that hangs up after the number) and an answer that cannot be
-    written end with status 2 and write nothing, while a run with nothing
-    to write keeps its usual status.  A reader that goes away and a file
+    other arguments ignored; sockets that are slow to give the input or
+    take the output; input that cannot be read (a directory, a closed
+    descriptor, or a terminal that hangs up after the number) and an
+    answer that cannot be written (to a full device or a closed descriptor)
+    end with status 2 and write nothing, while a run with nothing to write
+    keeps its usual status.  A reader that goes away and a file
     at its size limit end the program by SIGPIPE and SIGXFSZ.
 
     answered is an input that gets the answer line line; unanswered one
@@ -43,7 +46,14 @@ def shared(facts, answered, line, unanswered, status):
              args=["--hel"]),
         Case("answers before the input ends", HeldOpen(answered + b"\n"),
              line, 0),
+        Case("a socket whose data comes late", Late(answered + b"\n"), line,
+             0),
+        Case("a socket that drains late", yes, line, 0, stdout=SLOW),
         Case("standard input cannot be read", Unreadable(), b"", 2),
+        Case("standard input closed", Closed(), b"", 2),
+        Case("standard output closed", yes, b"", 2, stdout=CLOSED),
+        Case("no answer, standard output closed", Pipe(unanswered), b"",
+             status, stdout=CLOSED),
         Case("a read error after the digits", HangUp(answered), b"", 2),
         Case("answer cannot be written", yes, b"", 2, stdout=FULL),
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,

@@ -4,11 +4,13 @@ facilities of a platform that it needs.
 
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
-so that the next read fails (HangUp), or an input that cannot be read at
-all (Unreadable), or a regular file that holds bytes (File).  Standard
-output is one mode: a pipe (PIPE), a device on
-which every write fails (FULL), a pipe whose reader has gone (GONE), or a
-file at its size limit (OVER_LIMIT).
+so that the next read fails (HangUp), a socket whose bytes come only once
+the program waits for them (Late), an input that cannot be read at all
+(Unreadable), a regular file that holds bytes (File), or none, closed
+(Closed).  Standard output is one mode: a pipe (PIPE), a device on which
+every write fails (FULL), a pipe whose reader has gone (GONE), a file at its
+size limit (OVER_LIMIT), a socket that is full until the program waits to
+write (SLOW), or none, closed (CLOSED).
 
 A platform offers a set of facilities; a case that needs one that its
 platform lacks is skipped, and the facility it lacks is the reason.
@@ -19,6 +21,9 @@ platform lacks is skipped, and the facility it lacks is the reason.
 HELD_OPEN = "an input held open"
 HANG_UP = "a terminal that hangs up"
 UNREADABLE = "an input that cannot be read"
+LATE_SOCKET = "a socket whose data comes late"
+SLOW_SOCKET = "a socket that is slow to drain"
+CLOSED_STREAM = "a standard stream that is closed"
 FULL_OUTPUT = "an output that cannot be written"
 READER_GONE = "SIGPIPE when the reader goes away"
 SIZE_LIMIT = "SIGXFSZ at the file-size limit"
@@ -57,6 +62,19 @@ class HangUp(Input):
     needs = HANG_UP
 
 
+class Late(Input):
+    """A socket that holds nothing until the program is blocked in a read
+    of it; then it gets the data and ends."""
+
+    needs = LATE_SOCKET
+
+
+class Closed(Input):
+    """No standard input: its descriptor is closed."""
+
+    needs = CLOSED_STREAM
+
+
 class File(Input):
     """A regular file that holds data, read from its start."""
 
@@ -77,6 +95,10 @@ PIPE = Output("a pipe")
 FULL = Output("a device on which every write fails", FULL_OUTPUT)
 GONE = Output("a pipe whose reader has gone", READER_GONE)
 OVER_LIMIT = Output("a file at the file-size limit", SIZE_LIMIT)
+SLOW = Output("a socket that is full until the program is blocked in a "
+              "write to it", SLOW_SOCKET)
+CLOSED = Output("no standard output: its descriptor is closed",
+                CLOSED_STREAM)
 
 
 class Case:

@@ -7,6 +7,7 @@ import os
 import pty
 import select
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -38,13 +39,18 @@ def wait_until(test):
     return True
 
 
-def limits(case, memory_kib):
-    """The shell's ulimit steps the case's run takes, or []."""
+def shell_steps(case, memory_kib):
+    """The shell's steps that the case's run takes before the program, or
+    []: its limits, and the standard streams it closes."""
     steps = []
     if case.limited:
         steps.append("ulimit -v %d" % memory_kib)
     if case.stdout is c.OVER_LIMIT:
         steps.append("ulimit -f 0")
+    if isinstance(case.stdin, c.Closed):
+        steps.append("exec <&-")
+    if case.stdout is c.CLOSED:
+        steps.append("exec >&-")
     return steps
 
 
@@ -55,7 +61,11 @@ def run(command, case, crlf, memory_kib=None, env=None):
         return run_held_open(command, case, crlf, env)
     if isinstance(case.stdin, c.HangUp):
         return run_hang_up(command, case, crlf, env)
-    steps = limits(case, memory_kib)
+    if isinstance(case.stdin, c.Late):
+        return run_late(command, case, crlf, env)
+    if case.stdout is c.SLOW:
+        return run_slow(command, case, crlf, env)
+    steps = shell_steps(case, memory_kib)
     if steps:
         command = ["sh", "-c", " && ".join(steps) + ' && exec "$@"',
                    "sh"] + command
@@ -67,6 +77,8 @@ def run(command, case, crlf, memory_kib=None, env=None):
     if isinstance(case.stdin, c.Unreadable):
         redirect["stdin"] = os.open("/", os.O_RDONLY)
         opened.append(redirect["stdin"])
+    elif isinstance(case.stdin, c.Closed):
+        redirect["stdin"] = subprocess.DEVNULL
     elif isinstance(case.stdin, c.File):
         source = tempfile.TemporaryFile()
         source.write(case.data)
@@ -85,6 +97,8 @@ def run(command, case, crlf, memory_kib=None, env=None):
     elif case.stdout is c.OVER_LIMIT:
         written = tempfile.TemporaryFile()
         redirect["stdout"] = written
+    elif case.stdout is c.CLOSED:
+        redirect["stdout"] = subprocess.DEVNULL
     try:
         proc = subprocess.run(command + case.args, timeout=TIMEOUT,
                               **redirect)
@@ -149,40 +163,97 @@ def unread(fd):
     return int.from_bytes(count, sys.byteorder)
 
 
-# The number of the read system call on Linux, by the ELF machine of the
-# program that makes it: i386, x86-64, ARM, AArch64, RISC-V, POWER, IBM Z.
-# A program that runs another one makes that one's reads itself.
-READ_SYSCALL = {3: 3, 62: 0, 40: 3, 183: 63, 243: 63, 21: 3, 22: 3}
+class Calls:
+    """The numbers of a machine's system calls that read standard input
+    (read) and write standard output (write, writev)."""
+
+    def __init__(self, read, write, writev):
+        self.reads = {read}
+        self.writes = {write, writev}
 
 
-def read_syscall(command):
-    """The number of the read system call that command makes, or None."""
+# The system calls on Linux, by the ELF machine of the program that makes
+# them: i386, x86-64, ARM, AArch64, RISC-V, POWER, IBM Z.  A program that
+# runs another one (an emulator, a runtime) makes that one's calls itself.
+CALLS = {3: Calls(3, 4, 146), 62: Calls(0, 1, 20), 40: Calls(3, 4, 146),
+         183: Calls(63, 64, 66), 243: Calls(63, 64, 66),
+         21: Calls(3, 4, 146), 22: Calls(3, 4, 146)}
+
+
+def calls(command):
+    """The system calls (Calls) that command makes, or None."""
     with open(shutil.which(command[0]) or command[0], "rb") as f:
         head = f.read(20)
     if head[:4] != b"\x7fELF":
         return None
     order = "little" if head[5] == 1 else "big"
-    return READ_SYSCALL.get(int.from_bytes(head[18:20], order))
+    return CALLS.get(int.from_bytes(head[18:20], order))
 
 
-def blocked_in_read(pid, number):
-    """Whether process pid is blocked in a read of its standard input:
-    /proc/PID/syscall gives the call it is in, then its arguments; "running"
-    while it runs."""
+def watchable(command):
+    """Whether this machine tells when the program of command is blocked in
+    a read or a write: it has /proc, and the program is one whose calls
+    are known (not a script that runs another, say).  Before the program
+    is built, only the machine is asked."""
+    if not os.path.exists("/proc/self/syscall"):
+        return False
+    if not command:
+        return True
+    try:
+        return calls(command) is not None
+    except OSError:
+        return False
+
+
+def blocked_in(pid, numbers, target):
+    """Whether process pid is blocked in one of the system calls numbers on
+    a descriptor of target (an os.stat_result): /proc/PID/syscall gives the call it is
+    in, then its arguments, the descriptor first; "running" while it runs.
+    The descriptor need not be a standard stream's: a runtime may read
+    and write a description of its own of the same file."""
     try:
         with open("/proc/%d/syscall" % pid) as f:
             words = f.read().split()
+        if len(words) < 2 or not words[0].isdigit() or \
+                int(words[0]) not in numbers:
+            return False
+        held = os.stat("/proc/%d/fd/%d" % (pid, int(words[1], 16)))
     except OSError:
         return False
-    return len(words) > 1 and words[0] == str(number) and int(words[1], 16) == 0
+    return (held.st_dev, held.st_ino) == (target.st_dev, target.st_ino)
+
+
+def wait_blocked(proc, numbers, target):
+    """Waits until proc has ended or is blocked in one of the system calls
+    numbers on target; False when neither happens within TIMEOUT seconds."""
+    return wait_until(lambda: proc.poll() is not None or
+                      blocked_in(proc.pid, numbers, target))
+
+
+def finish(proc, case, crlf, blocked, what, out=None):
+    """Collects what proc writes to its pipes until it ends, and what is
+    wrong with its run: blocked tells whether it was seen blocked in what
+    (a read of the terminal, say) or ended first.  out, where given, is
+    what it wrote to its standard output, which is then no pipe."""
+    try:
+        piped, err = proc.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return "no exit within %d s" % TIMEOUT
+    if not blocked:
+        return "within %d s the program neither ended nor was blocked in " \
+               "%s" % (TIMEOUT, what)
+    return c.compare(case, crlf, piped if out is None else out,
+                     status_of(proc.returncode), err)
 
 
 def run_hang_up(command, case, crlf, env):
     """Runs the program on a raw terminal that holds the data, waits until
     the program has read all of it and is blocked in its next read, then
     hangs up, so that this read fails."""
-    number = read_syscall(command)
-    if number is None:
+    known = calls(command)
+    if known is None:
         return "cannot tell when %s is blocked in a read" % command[0]
     master, slave = pty.openpty()
     try:
@@ -199,18 +270,83 @@ def run_hang_up(command, case, crlf, env):
         # A read that starts after the hang-up sees the end of input, not
         # an error; so the hang-up waits for a read in progress, or for the
         # exit of a program that makes none.
+        terminal = os.fstat(slave)
         blocked = wait_until(lambda: proc.poll() is not None or (
-            unread(slave) == 0 and blocked_in_read(proc.pid, number)))
+            unread(slave) == 0 and blocked_in(proc.pid, known.reads, terminal)))
     finally:
         os.close(master)
         os.close(slave)
+    return finish(proc, case, crlf, blocked, "a read of the terminal")
+
+
+def run_late(command, case, crlf, env):
+    """Runs the program on a socket that holds nothing; once the program is
+    blocked in a read of it, sends the data and ends it."""
+    known = calls(command)
+    if known is None:
+        return "cannot tell when %s is blocked in a read" % command[0]
+    mine, theirs = socket.socketpair()
+    with mine:
+        with theirs:
+            target = os.fstat(theirs.fileno())
+            proc = subprocess.Popen(command + case.args, stdin=theirs,
+                                    stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=env)
+        blocked = wait_blocked(proc, known.reads, target)
+        try:
+            mine.sendall(case.data)
+        except OSError:  # the program has ended, as finish tells
+            pass
+    return finish(proc, case, crlf, blocked, "a read of the socket")
+
+
+def fill(sock):
+    """Writes to sock until it holds all it can; returns how much that
+    is."""
+    sock.setblocking(False)
+    held = 0
     try:
-        out, err = proc.communicate(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.communicate()
-        return "no exit within %d s" % TIMEOUT
-    if not blocked:
-        return "within %d s the program neither ended nor was blocked in " \
-               "a read of the terminal" % TIMEOUT
-    return c.compare(case, crlf, out, status_of(proc.returncode), err)
+        while True:
+            held += sock.send(b"\0" * 65536)
+    except BlockingIOError:
+        pass
+    finally:
+        sock.setblocking(True)
+    return held
+
+
+def run_slow(command, case, crlf, env):
+    """Runs the program with a socket for its standard output that is full
+    from the start; once the program is blocked in a write to it, reads it
+    to its end, and takes what follows the bytes that filled it as what
+    the program wrote."""
+    known = calls(command)
+    if known is None:
+        return "cannot tell when %s is blocked in a write" % command[0]
+    mine, theirs = socket.socketpair()
+    # The input, a few bytes, is all in its pipe before the program starts.
+    source, sink = os.pipe()
+    os.write(sink, case.data)
+    os.close(sink)
+    with mine:
+        with theirs:
+            held = fill(theirs)
+            target = os.fstat(theirs.fileno())
+            proc = subprocess.Popen(command + case.args, stdin=source,
+                                    stdout=theirs, stderr=subprocess.PIPE,
+                                    env=env)
+            os.close(source)
+        blocked = wait_blocked(proc, known.writes, target)
+        # The socket ends when the program does.
+        mine.settimeout(TIMEOUT)
+        drained = b""
+        try:
+            while True:
+                chunk = mine.recv(65536)
+                if not chunk:
+                    break
+                drained += chunk
+        except socket.timeout:
+            pass
+    return finish(proc, case, crlf, blocked, "a write to the socket",
+                  drained[held:])

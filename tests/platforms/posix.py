@@ -10,37 +10,37 @@ from harness import host
 from harness.main import each
 
 FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE,
-            c.SIZE_LIMIT, c.FILE_OFFSET}
+            c.SIZE_LIMIT, c.FILE_OFFSET, c.CLOSED_STREAM}
 
 
-def can_hang_up(command):
-    """Whether a terminal can hang up on the program in its read: the
-    machine has pseudo-terminals and /proc, which tells when the program
-    is blocked in a read, and the program is one whose read call is known
-    (not a script that runs another, say).  Before the program is built,
-    only the machine is asked."""
-    if not os.path.exists("/proc/self/syscall"):
-        return False
+def has_terminals():
+    """Whether the machine has pseudo-terminals."""
     try:
         master, slave = pty.openpty()
     except OSError:
         return False
     os.close(master)
     os.close(slave)
-    if not command:
-        return True
-    try:
-        return host.read_syscall(command) is not None
-    except OSError:
-        return False
+    return True
+
+
+def watched(command):
+    """The facilities that need the machine to tell when the program is
+    blocked in a read or a write (host.watchable): sockets whose data comes
+    late or that drain late, and, where there are pseudo-terminals, a
+    terminal that hangs up on the program in its read."""
+    if not host.watchable(command):
+        return set()
+    offered = {c.LATE_SOCKET, c.SLOW_SOCKET}
+    if has_terminals():
+        offered.add(c.HANG_UP)
+    return offered
 
 
 def features(opts):
     """A memory limit binds the program only where it runs itself, not
     under an emulator; the build gives one only then."""
-    offered = set(FEATURES)
-    if can_hang_up(opts.command):
-        offered.add(c.HANG_UP)
+    offered = set(FEATURES) | watched(opts.command)
     if opts.memory_limit:
         offered.add(c.MEMORY_LIMIT)
     return offered

@@ -3,14 +3,19 @@
 (wasi/run.mjs), which the build gives as the emulator: every case runs as a
 process of this machine, side by side.  A write that fails ends the program
 with status 2, as a failed write does on any platform: Node ignores SIGPIPE
-and SIGXFSZ.  A terminal that hangs up would be read by Node, not by the
-program, and a memory limit would bind Node."""
+and SIGXFSZ.  A memory limit would bind Node, not the program."""
 
 from harness import case as c
 from harness import host
 from harness.main import each
+from platforms import posix
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.FILE_OFFSET}
+FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.FILE_OFFSET,
+            c.CLOSED_STREAM}
+
+
+def features(opts):
+    return set(FEATURES) | posix.watched(opts.command)
 
 
 def run(opts, cases):
