@@ -9,7 +9,8 @@
 #	Windows	harvune-VERSION-win64.zip: bin\harvune.exe, bin\harvune16.exe,
 #		README.txt and LICENSE.txt in CR LF
 #	WASI	harvune-VERSION-wasi.tar.gz: harvune.wasm, harvune16.wasm,
-#		the runner run.mjs, README and LICENSE, in its top folder
+#		the runner run.mjs with its host.mjs, README and LICENSE, in
+#		its top folder
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
 #		(copyright) and the changelog; the .tar.gz also a README at
@@ -93,7 +94,8 @@ elseif(HARVUNE_WASI)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME wasi)
   configure_file(packaging/README-wasi.txt README @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/README LICENSE wasi/run.mjs DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README LICENSE wasi/run.mjs wasi/host.mjs
+    DESTINATION .)
 
   function(harvune_package_program target)
     install(TARGETS ${target} RUNTIME DESTINATION .)

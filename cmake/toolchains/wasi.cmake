@@ -68,4 +68,4 @@ else()
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "node not found: install Debian's nodejs")
 endif()
-set(HARVUNE_TEST_PLATFORMS wasi)
+set(HARVUNE_TEST_PLATFORMS wasi wasi_shim)

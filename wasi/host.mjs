@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// What a WASI command needs of Node, whichever WASI implementation runs
+// it: the descriptors of its standard streams, a check that a module is a
+// command, and the one line that tells why it did not run.
+//
+// Node's own streams are never touched, not even through an import of
+// node:process, whose named exports read process.stdin and the others:
+// that would make Node switch each pipe and socket to non-blocking, and
+// the program's first read that found nothing yet would fail.
+import { closeSync, fstatSync, openSync, readFileSync, statSync, writeSync }
+  from "node:fs";
+import { basename } from "node:path";
+
+// The field name of what Linux tells of descriptor fd in
+// /proc/self/fdinfo, as a number in base, or null where it is not told.
+export function fdinfo(fd, name, base) {
+  let info;
+  try {
+    info = readFileSync(`/proc/self/fdinfo/${fd}`, "latin1");
+  } catch {
+    return null;
+  }
+  const field = new RegExp(`^${name}:\\s*(\\w+)$`, "m").exec(info);
+  return field === null ? null : parseInt(field[1], base);
+}
+
+// Whether standard stream fd was closed when Node started, which then
+// opened /dev/null for reading and writing in its place.  A shell opens a
+// /dev/null given as a standard stream for reading or for writing only, as
+// the descriptor's flags tell; where they are not told, a closed stream
+// stays the /dev/null that Node put there.
+function closed(fd) {
+  const stat = fstatSync(fd);
+  if (!stat.isCharacterDevice() || stat.rdev !== statSync("/dev/null").rdev) {
+    return false;
+  }
+  const flags = fdinfo(fd, "flags", 8);
+  return flags !== null && (flags & 3) === 2;
+}
+
+// The descriptor the program gets for standard stream fd, which it reads
+// (flags "r") or writes ("w"), and the one to close once every stream has
+// its own, or null:
+// - for a stream that was closed, one on which that fails, as it would on
+//   the closed stream;
+// - for a terminal, a description of its own: Node sets each terminal back
+//   at exit as it found it, and aborts when the terminal has hung up, but
+//   leaves alone a descriptor that has been closed, as fd then is;
+// - for anything else, fd itself, at its offset, blocking as it was given.
+function stream(fd, flags) {
+  if (closed(fd)) {
+    return [openSync("/dev/null", flags === "r" ? "w" : "r"), null];
+  }
+  if (fstatSync(fd).isCharacterDevice()) {
+    try {
+      return [openSync(`/dev/fd/${fd}`, flags), fd];
+    } catch {
+      // Then Node may abort at exit should the terminal hang up.
+    }
+  }
+  return [fd, null];
+}
+
+// The descriptors of standard input, output and error for the program.
+export function streams() {
+  const chosen = [stream(0, "r"), stream(1, "w"), stream(2, "w")];
+  for (const [, original] of chosen) {
+    if (original !== null) {
+      closeSync(original);
+    }
+  }
+  return chosen.map(([fd]) => fd);
+}
+
+// Why a module's exports cannot be run as a WASI command, or null.
+export function unfit(exports) {
+  if (!(exports.memory instanceof WebAssembly.Memory)) {
+    return "exports no memory";
+  }
+  if (typeof exports._start !== "function") {
+    return "exports no _start";
+  }
+  if ("_initialize" in exports) {
+    return "exports _initialize, as a library does";
+  }
+  return null;
+}
+
+// Ends this process with status after one line on stderr, the descriptor
+// of standard error, as far as it can be written: the runner's name, then
+// the first line of message.
+export function fail(stderr, status, message) {
+  const runner = basename(process.argv[1]);
+  try {
+    writeSync(stderr, `${runner}: ${message.split("\n")[0]}\n`);
+  } catch {
+    // A standard error that cannot be written loses the line.
+  }
+  process.exit(status);
+}
