@@ -4,6 +4,8 @@
 
 find_program(HARVUNE_AFL_CXX afl-clang-fast++)
 if(NOT HARVUNE_AFL_CXX)
-  message(FATAL_ERROR "afl-clang-fast++ not found: install Debian's afl++")
+  set(HARVUNE_TOOLCHAIN_MISSING "afl-clang-fast++ not found: install Debian's afl++")
+  include(${CMAKE_CURRENT_LIST_DIR}/stand-in.cmake)
+  return()
 endif()
 set(CMAKE_CXX_COMPILER ${HARVUNE_AFL_CXX})

@@ -17,7 +17,10 @@ set(CMAKE_SYSTEM_PROCESSOR ${cpu})
 
 find_program(HARVUNE_CROSS_CXX ${HARVUNE_TRIPLET}-g++)
 if(NOT HARVUNE_CROSS_CXX)
-  message(FATAL_ERROR "${HARVUNE_TRIPLET}-g++ not found: install Debian's g++-${HARVUNE_TRIPLET}")
+  set(HARVUNE_TOOLCHAIN_MISSING
+    "${HARVUNE_TRIPLET}-g++ not found: install Debian's g++-${HARVUNE_TRIPLET}")
+  include(${CMAKE_CURRENT_LIST_DIR}/stand-in.cmake)
+  return()
 endif()
 set(CMAKE_CXX_COMPILER ${HARVUNE_CROSS_CXX})
 set(CMAKE_C_COMPILER ${HARVUNE_TRIPLET}-gcc)

@@ -10,6 +10,9 @@
 
 if(HARVUNE_TRIPLET)
   include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+  if(HARVUNE_TOOLCHAIN_MISSING)  # the cross compiler
+    return()
+  endif()
   set(triplet ${HARVUNE_TRIPLET})
   set(cxx ${HARVUNE_CROSS_CXX})
 else()
@@ -25,26 +28,38 @@ else()
     OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
-# Where musl is: HARVUNE_MUSL, a folder with include/ and lib/, when the
-# user gives one; else the host's own C library where the compiler targets
-# musl (Alpine's, whose triplet ends in -musl); else Debian's multiarch
-# folders, named by the GNU triplet with musl in place of gnu
-# (arm-linux-gnueabihf: arm-linux-musleabihf) and i386 for any 32-bit x86
-# (i686-linux-gnu: i386-linux-musl); else, for the host, /usr/lib/musl, as
-# Arch and Fedora install it.  Where none holds musl, the project stops
-# with one line once project() has set up the compilers
+# Where musl is: the headers' folder HARVUNE_MUSL_INCLUDE and the
+# libraries' HARVUNE_MUSL_LIB, each DIR/include and DIR/lib for a folder
+# HARVUNE_MUSL, when the user gives them; else the host's own C library
+# where the compiler targets musl (Alpine's, whose triplet ends in -musl);
+# else Debian's multiarch folders, named by the GNU triplet with musl in
+# place of gnu (arm-linux-gnueabihf: arm-linux-musleabihf) and i386 for any
+# 32-bit x86 (i686-linux-gnu: i386-linux-musl); else Fedora's, a folder
+# named so under /usr with include/ and lib64/ (or lib/); else, for the
+# host, /usr/lib/musl, as Arch installs it.  Where none holds musl, the
+# project stops with one line once project() has set up the compilers
 # (HARVUNE_TOOLCHAIN_MISSING), and the build is left as the plain compiler
 # would make it, so that no other error comes first.
 string(REPLACE "-linux-gnu" "-linux-musl" multiarch ${triplet})
 string(REGEX REPLACE "^i[3-6]86-" "i386-" multiarch ${multiarch})
 set(candidates "")
-if(HARVUNE_MUSL)
-  list(APPEND candidates "${HARVUNE_MUSL}/include|${HARVUNE_MUSL}/lib")
+if(HARVUNE_MUSL OR HARVUNE_MUSL_INCLUDE OR HARVUNE_MUSL_LIB)
+  set(include "${HARVUNE_MUSL}/include")
+  set(lib "${HARVUNE_MUSL}/lib")
+  if(HARVUNE_MUSL_INCLUDE)
+    set(include "${HARVUNE_MUSL_INCLUDE}")
+  endif()
+  if(HARVUNE_MUSL_LIB)
+    set(lib "${HARVUNE_MUSL_LIB}")
+  endif()
+  list(APPEND candidates "${include}|${lib}")
 else()
   if(triplet MATCHES "-musl")
     list(APPEND candidates "/usr/include|/usr/lib")
   endif()
-  list(APPEND candidates "/usr/include/${multiarch}|/usr/lib/${multiarch}")
+  list(APPEND candidates "/usr/include/${multiarch}|/usr/lib/${multiarch}"
+    "/usr/${multiarch}/include|/usr/${multiarch}/lib64"
+    "/usr/${multiarch}/include|/usr/${multiarch}/lib")
   if(NOT HARVUNE_TRIPLET)
     list(APPEND candidates "/usr/lib/musl/include|/usr/lib/musl/lib")
   endif()
@@ -62,7 +77,8 @@ foreach(candidate IN LISTS candidates)
 endforeach()
 
 # The try_compile projects of the compiler checks read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HARVUNE_TRIPLET HARVUNE_MUSL)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HARVUNE_TRIPLET HARVUNE_MUSL
+  HARVUNE_MUSL_INCLUDE HARVUNE_MUSL_LIB)
 
 if(NOT musl_include)
   # A foreign architecture's musl-dev installs beside the host's, once dpkg
@@ -73,13 +89,16 @@ if(NOT musl_include)
   set(arch_arm-linux-gnueabihf armhf)
   set(arch_arm-linux-gnueabi armel)
   set(arch ${arch_${triplet}})
-  if(HARVUNE_MUSL)
-    set(HARVUNE_TOOLCHAIN_MISSING "musl not found in HARVUNE_MUSL=${HARVUNE_MUSL}: "
-      "give a folder that holds include/stdio.h, lib/libc.a and lib/crt1.o")
+  if(HARVUNE_MUSL OR HARVUNE_MUSL_INCLUDE OR HARVUNE_MUSL_LIB)
+    set(HARVUNE_TOOLCHAIN_MISSING "musl not found: its headers' folder (${include}) "
+      "must hold stdio.h, and its libraries' (${lib}) libc.a and crt1.o; "
+      "HARVUNE_MUSL=DIR gives DIR/include and DIR/lib, HARVUNE_MUSL_INCLUDE and "
+      "HARVUNE_MUSL_LIB each one of them")
   elseif(NOT HARVUNE_TRIPLET)
     set(HARVUNE_TOOLCHAIN_MISSING "musl not found: install musl-dev (Debian, "
-      "Ubuntu, Alpine) or musl (Arch, Fedora), or give -DHARVUNE_MUSL=DIR, "
-      "a folder with include/ and lib/")
+      "Ubuntu, Alpine), musl (Arch) or musl-devel and musl-libc-static (Fedora), "
+      "or give -DHARVUNE_MUSL=DIR, a folder with include/ and lib/, or "
+      "-DHARVUNE_MUSL_INCLUDE=DIR and -DHARVUNE_MUSL_LIB=DIR")
   elseif(arch)
     set(HARVUNE_TOOLCHAIN_MISSING "musl for ${arch} not found in /usr/lib/${multiarch}: run "
       "dpkg --add-architecture ${arch} && apt-get update, then install Debian's musl-dev:${arch}, "

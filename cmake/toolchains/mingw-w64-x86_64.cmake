@@ -7,7 +7,10 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 find_program(HARVUNE_MINGW_CXX x86_64-w64-mingw32-g++)
 if(NOT HARVUNE_MINGW_CXX)
-  message(FATAL_ERROR "x86_64-w64-mingw32-g++ not found: install Debian's g++-mingw-w64-x86-64")
+  set(HARVUNE_TOOLCHAIN_MISSING
+    "x86_64-w64-mingw32-g++ not found: install Debian's g++-mingw-w64-x86-64")
+  include(${CMAKE_CURRENT_LIST_DIR}/stand-in.cmake)
+  return()
 endif()
 set(CMAKE_CXX_COMPILER ${HARVUNE_MINGW_CXX})
 
