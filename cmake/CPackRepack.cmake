@@ -4,11 +4,6 @@
 # the file system lists the files, the builder, the umask), every date the
 # time stamp that CPackTimeStamp.cmake set.  A package that cannot be
 # rewritten is removed, and cpack fails.
-if(NOT CPACK_HARVUNE_PYTHON)
-  file(REMOVE ${CPACK_PACKAGE_FILES})
-  message(FATAL_ERROR "Python ${CPACK_HARVUNE_PYTHON_MINIMUM} or newer not found at configure "
-    "time, which packaging/repack.py needs: install Debian's python3, then configure again")
-endif()
 execute_process(COMMAND ${CPACK_HARVUNE_PYTHON} ${CPACK_HARVUNE_REPACK}
   $ENV{SOURCE_DATE_EPOCH} ${CPACK_PACKAGE_FILES} RESULT_VARIABLE failed)
 if(failed)

@@ -14,7 +14,7 @@
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
 #		(copyright) and the changelog; the .tar.gz also a README at
-#		its top.  The release's .tar.gz is harvune-VERSION-Linux.tar.gz
+#		its top, which an installation leaves out.  The release's .tar.gz is harvune-VERSION-Linux.tar.gz
 #		(HARVUNE_RELEASE, which the release presets set), another
 #		build's names its processor and build type, as
 #		harvune-VERSION-Linux-x86_64-debug.tar.gz.
@@ -37,24 +37,41 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # into a Windows program's header.
 set(CPACK_STRIP_FILES OFF)
 # Each package rewritten so that it holds the same bytes whatever made it,
-# by packaging/repack.py: cpack asks for Python, not configure.
-find_package(Python3 ${HARVUNE_PYTHON_MINIMUM} COMPONENTS Interpreter)
+# by packaging/repack.py: cpack asks for Python, not configure.  Where
+# there is none that new, HARVUNE_PYTHON_LACKING says what there is, for
+# the one line that cpack and the tests then give.
+find_package(Python3 ${HARVUNE_PYTHON_MINIMUM} COMPONENTS Interpreter QUIET)
 set(CPACK_HARVUNE_PYTHON "")
+set(HARVUNE_PYTHON_LACKING "")
 if(Python3_FOUND)
   set(CPACK_HARVUNE_PYTHON ${Python3_EXECUTABLE})
+else()
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(Python3_FOUND)
+    set(HARVUNE_PYTHON_LACKING "Python ${Python3_VERSION} found (${Python3_EXECUTABLE})")
+  else()
+    set(HARVUNE_PYTHON_LACKING "no Python 3 found")
+  endif()
+  set(HARVUNE_PYTHON_LACKING "${HARVUNE_PYTHON_LACKING}, but Python ${HARVUNE_PYTHON_MINIMUM} or newer is needed")
+  set(Python3_FOUND FALSE)
 endif()
-set(CPACK_HARVUNE_PYTHON_MINIMUM ${HARVUNE_PYTHON_MINIMUM})
+set(CPACK_HARVUNE_PYTHON_LACKING "${HARVUNE_PYTHON_LACKING}")
 set(CPACK_HARVUNE_REPACK ${PROJECT_SOURCE_DIR}/packaging/repack.py)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackRepack.cmake)
-# Folders in a package are 0755, whatever the umask.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
+# An archive's README at its top; folders in a package 0755, whatever the
+# umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackReadme.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/CPackPermissions.cmake)
 
-# Every date in a package is the project's one time stamp, which cpack takes
-# from SOURCE_DATE_EPOCH; a caller's SOURCE_DATE_EPOCH when cpack runs comes
-# first, checked as configure checks it.  A .zip holds local times, so cpack
-# keeps them in UTC, whatever the caller's time zone.
+# Before each package, cpack stops where there is no Python for the
+# repacking.  Every date in a package is the project's one time stamp,
+# which cpack takes from SOURCE_DATE_EPOCH; a caller's SOURCE_DATE_EPOCH
+# when cpack runs comes first, checked as configure checks it.  A .zip
+# holds local times, so cpack keeps them in UTC, whatever the caller's time
+# zone.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTimeStamp.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+  "include(\"${PROJECT_SOURCE_DIR}/cmake/CPackPython.cmake\")\n"
   "include(\"${PROJECT_SOURCE_DIR}/cmake/SourceDateEpoch.cmake\")\n"
   "harvune_caller_source_date_epoch(epoch)\n"
   "if(NOT DEFINED epoch)\n"
@@ -112,8 +129,9 @@ elseif(WIN32)
 
   function(harvune_package_program target)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Named where a user who runs the program in bin finds it.
     set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}
-      HARVUNE_MANUAL README.txt)
+      HARVUNE_MANUAL "README.txt, in the folder above bin")
   endfunction()
 elseif(UNIX)
   set(CPACK_STRIP_FILES ON)
@@ -127,9 +145,17 @@ elseif(UNIX)
     endif()
     set(CPACK_PACKAGE_FILE_NAME harvune-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR}${kind})
   endif()
-  # A README at the top of an archive; a .deb installs none there.
-  if(NOT "DEB" IN_LIST CPACK_GENERATOR)
+  # A README at the top of an archive, not installed (CPackReadme.cmake).
+  if("TGZ" IN_LIST CPACK_GENERATOR)
+    # The processor as the compiler names it, but 32-bit ARM, where "arm"
+    # would not tell which of Debian's two it is, as the archive's name
+    # tells it.
     set(HARVUNE_ARCHIVE_CPU ${CMAKE_SYSTEM_PROCESSOR})
+    if(HARVUNE_TRIPLET MATCHES "^arm-.*-gnueabihf$")
+      set(HARVUNE_ARCHIVE_CPU armhf)
+    elseif(HARVUNE_TRIPLET MATCHES "^arm-.*-gnueabi$")
+      set(HARVUNE_ARCHIVE_CPU armel)
+    endif()
     if(HARVUNE_LINKS_MUSL)
       set(HARVUNE_ARCHIVE_LINKED "They are linked statically with musl, so they run on any Linux
 distribution for this processor, from wherever the archive is unpacked:")
@@ -143,7 +169,7 @@ unpacked:")
 share/doc/harvune/copyright.")
     endif()
     configure_file(packaging/README-linux.txt README @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/README DESTINATION .)
+    set(CPACK_HARVUNE_ARCHIVE_README ${PROJECT_BINARY_DIR}/README)
   endif()
 
   # The licence in Debian's machine-readable copyright format: its terms

@@ -39,9 +39,9 @@ if(HARVUNE_HARDEN)
     separate_arguments(flags UNIX_COMMAND "${flags}")
     list(FILTER flags EXCLUDE REGEX "^-g$|^-O[0-9sgz]?$")
     set(harvune_dpkg_${kind} ${flags})
+    list(JOIN flags " " shown)
+    message(STATUS "Hardened with dpkg-buildflags' ${kind}: ${shown}")
   endforeach()
-  list(JOIN harvune_dpkg_CXXFLAGS " " shown)
-  message(STATUS "Hardened with dpkg-buildflags: ${shown} ...")
 endif()
 
 # Applies the options to one executable, C or C++.
