@@ -10,6 +10,8 @@ x + 1, written the same way, give nothing.
 
 from harness.case import Case, Pipe
 
+PROGRAMS = ("harvune16",)
+
 ANSWERS = {9: b"5 9\n", 25: b"11 26\n"}
 STEPS = [0, 1, 2, 2**15 - 1, 2**15, 2**16 - 1, 2**16, 2**16 + 1, 2**40 + 3]
 
@@ -18,7 +20,7 @@ FORMS = [("decimal", b"%d"), ("octal", b"0%o"), ("hexadecimal", b"0x%x"),
          ("HEXADECIMAL", b"0X%X")]
 
 
-def cases(facts):
+def cases(program):
     made = []
     for target, line in ANSWERS.items():
         for sign in (b"", b"+", b"-"):

@@ -4,6 +4,8 @@
 from cases.shared import left_unread, shared
 from harness.case import FULL, Case, Pipe
 
+PROGRAMS = ("harvune16",)
+
 NINE = b"5 9\n"
 TWENTY_FIVE = b"11 26\n"
 
@@ -90,9 +92,9 @@ UNREAD = [
 ]
 
 
-def cases(facts):
+def cases(program):
     return [Case(name, Pipe(data), out, 0) for name, data, out in TABLE] + \
         edges() + \
         [Case("25 cannot be written", Pipe(b"25"), b"", 2, stdout=FULL)] + \
         left_unread(UNREAD) + \
-        shared(facts, b"9", NINE, b"7", 0)
+        shared(program, b"9", NINE, b"7", 0)

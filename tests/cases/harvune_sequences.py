@@ -9,6 +9,8 @@ offset, and a neighbour that no sequence holds gets no answer.
 
 from harness.case import Case, Pipe
 
+PROGRAMS = ("harvune",)
+
 MAX = 2**63 - 1
 
 # (name, value in pass k, count written for a match in pass k)
@@ -30,7 +32,7 @@ def members():
     return found
 
 
-def cases(facts):
+def cases(program):
     found = members()
     made = []
     for n, (name, k, br) in sorted(found.items()):

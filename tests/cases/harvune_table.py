@@ -4,6 +4,8 @@
 from cases.shared import left_unread, shared
 from harness.case import Case, Pipe
 
+PROGRAMS = ("harvune",)
+
 MAX = 2**63 - 1
 
 # (name, input, answer line or None, exit status)
@@ -100,7 +102,7 @@ UNREAD = [
 ]
 
 
-def cases(facts):
+def cases(program):
     return [Case(name, Pipe(data), out or b"", status)
             for name, data, out, status in TABLE] + \
-        left_unread(UNREAD) + shared(facts, b"9", b"5 9\n", b"7", 1)
+        left_unread(UNREAD) + shared(program, b"9", b"5 9\n", b"7", 1)

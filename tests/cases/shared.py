@@ -3,33 +3,38 @@
 read and output that cannot be written, a run in little memory, and the
 command tails that a DOS parent may pass."""
 
-from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, SLOW, Case,
-                          Closed, File, HangUp, HeldOpen, Late, Pipe,
-                          Unreadable)
+from cases.usage import usage
+from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, SIGPIPE, SIGXFSZ,
+                          SLOW, Case, Closed, Either, File, HangUp, HeldOpen,
+                          Late, Pipe, Unreadable)
+from platforms.dos import DosCase
 
 
-def shared(facts, answered, line, unanswered, status):
+def shared(program, answered, line, unanswered, status):
     """The options --help and --version, and /? where it asks for help,
     other arguments ignored; sockets that are slow to give the input or
     take the output; input that cannot be read (a directory, a closed
     descriptor, or a terminal that hangs up after the number) and an
     answer that cannot be written (to a full device or a closed descriptor)
     end with status 2 and write nothing, while a run with nothing to write
-    keeps its usual status.  A reader that goes away and a file
-    at its size limit end the program by SIGPIPE and SIGXFSZ.
+    keeps its usual status.  A reader that goes away and a file at its
+    size limit end the program by SIGPIPE and SIGXFSZ where those signals
+    do, and with status 2 where the write fails instead.
 
-    answered is an input that gets the answer line line; unanswered one
-    that gets none, with status status."""
-    usage = facts.usage
-    slash = usage if facts.slash_help else line
+    program is the harness.program.Program the cases run; answered is an
+    input that gets the answer line line; unanswered one that gets none,
+    with status status."""
+    help_text = usage(program)
+    slash = help_text if program.says.slash_help else line
     yes = Pipe(answered)
     return [
-        Case("--help", yes, usage, 0, args=["--help"]),
-        Case("--help after a tab", yes, usage, 0, args=["--help"], tab=True),
+        Case("--help", yes, help_text, 0, args=["--help"]),
+        DosCase("--help after a tab", yes, help_text, 0, args=["--help"],
+                tab=True),
         Case("/? where it asks for help", yes, slash, 0, args=["/?"]),
         Case("/? with another argument is ignored", yes, line, 0,
              args=["/?", "x"]),
-        Case("--version", yes, facts.version_line, 0, args=["--version"]),
+        Case("--version", yes, program.version_line, 0, args=["--version"]),
         Case("help cannot be written", yes, b"", 2, args=["--help"],
              stdout=FULL),
         Case("version cannot be written", yes, b"", 2, args=["--version"],
@@ -59,12 +64,12 @@ def shared(facts, answered, line, unanswered, status):
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,
              stdout=FULL),
         # 128 + the signal's number, as a shell reports it.
-        Case("the reader has gone: SIGPIPE", yes, b"", 128 + 13,
+        Case("the reader has gone", yes, b"", Either(SIGPIPE, 128 + 13, 2),
              stdout=GONE),
-        Case("a file at its size limit: SIGXFSZ", yes, b"", 128 + 25,
-             stdout=OVER_LIMIT),
-    ] + limited(answered, line, unanswered, status, usage) + \
-        tails(answered, line, usage)
+        Case("a file at its size limit", yes, b"",
+             Either(SIGXFSZ, 128 + 25, 2), stdout=OVER_LIMIT),
+    ] + limited(answered, line, unanswered, status, help_text) + \
+        tails(answered, line, help_text)
 
 
 def limited(answered, line, unanswered, status, usage):
@@ -90,16 +95,16 @@ def tails(answered, line, usage):
     # of argv, and no CR, for which no room is left.
     full = b"\x7f" + b" ".join([b"x"] * 64)
     return [
-        Case("a command tail whose length counts its CR", yes, usage, 0,
-             tail=b"\x08 --help\r\r"),
-        Case("a command tail with a tab at its end", yes, usage, 0,
-             tail=b"\x08 --help\t\r"),
-        Case("a command tail whose length byte has bit 7 set", yes, usage, 0,
-             tail=b"\x87 --help\r x y"),
-        Case("words left after the tail's CR are not read", yes, usage, 0,
-             tail=b"\x07 --help\r 25 x\r"),
-        Case("a command tail of 127 characters, 64 words", yes, line, 0,
-             tail=full),
+        DosCase("a command tail whose length counts its CR", yes, usage, 0,
+                tail=b"\x08 --help\r\r"),
+        DosCase("a command tail with a tab at its end", yes, usage, 0,
+                tail=b"\x08 --help\t\r"),
+        DosCase("a command tail whose length byte has bit 7 set", yes, usage,
+                0, tail=b"\x87 --help\r x y"),
+        DosCase("words left after the tail's CR are not read", yes, usage, 0,
+                tail=b"\x07 --help\r 25 x\r"),
+        DosCase("a command tail of 127 characters, 64 words", yes, line, 0,
+                tail=full),
     ]
 
 

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """A case: what a program is given, what it must give back, and the
-facilities of a platform that it needs.
+facilities of a platform that it needs; and the comparison of what a run
+gave with what the case wants.
 
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
@@ -12,28 +13,68 @@ every write fails (FULL), a pipe whose reader has gone (GONE), a file at its
 size limit (OVER_LIMIT), a socket that is full until the program waits to
 write (SLOW), or none, closed (CLOSED).
 
-A platform offers a set of facilities; a case that needs one that its
-platform lacks is skipped, and the facility it lacks is the reason.
+A platform offers a set of facilities.  A case that needs one that its
+platform lacks is skipped, and the facility's sentence is the reason; a
+result that depends on one (Either) is what the platform's facilities make
+it.
 """
 
+# Seconds a run may take.  A run takes a few milliseconds, even on a busy
+# machine or under an emulator; one that has not ended after this hangs, and
+# its case fails.
+TIMEOUT = 10
 
-# The facilities.
-HELD_OPEN = "an input held open"
-HANG_UP = "a terminal that hangs up"
-UNREADABLE = "an input that cannot be read"
-LATE_SOCKET = "a socket whose data comes late"
-SLOW_SOCKET = "a socket that is slow to drain"
-CLOSED_STREAM = "a standard stream that is closed"
-FULL_OUTPUT = "an output that cannot be written"
-READER_GONE = "SIGPIPE when the reader goes away"
-SIZE_LIMIT = "SIGXFSZ at the file-size limit"
-MEMORY_LIMIT = "a memory limit"
-FILE_OFFSET = "an input file's offset left where reading stopped"
-COMMAND_TAILS = "command tails"
-DOS_FAULTS = "DOS calls made to fail"
-# Not needed by a case, but a rule of the platform: text mode writes each
-# line end as CR LF.
-CRLF = "CR LF line ends"
+
+class Facility:
+    """What a platform can set up or does: name, a short identifier;
+    sentence, what it is, which is the reason that a case that needs it is
+    skipped where it is lacking."""
+
+    def __init__(self, name, sentence):
+        self.name = name
+        self.sentence = sentence
+
+    def __repr__(self):
+        return self.name
+
+
+HELD_OPEN = Facility("held-open", "an input held open")
+HANG_UP = Facility("hang-up", "a terminal that hangs up")
+LATE_SOCKET = Facility("late-socket", "a socket whose data comes late")
+SLOW_SOCKET = Facility("slow-socket", "a socket that is slow to drain")
+CLOSED_STREAM = Facility("closed", "a standard stream that is closed")
+UNREADABLE = Facility("unreadable", "an input that cannot be read")
+FULL_OUTPUT = Facility("full", "an output that cannot be written")
+READER_GONE = Facility("reader-gone", "a pipe whose reader has gone")
+SIZE_LIMIT = Facility("size-limit", "a file at the file-size limit")
+MEMORY_LIMIT = Facility("memory-limit", "a memory limit")
+FILE_OFFSET = Facility("offset",
+                       "an input file's offset left where reading stopped")
+# What the platform does, which changes a result rather than whether a case
+# can run.
+SIGPIPE = Facility("sigpipe", "SIGPIPE, which ends a program whose output's "
+                   "reader has gone")
+SIGXFSZ = Facility("sigxfsz", "SIGXFSZ, which ends a program whose output "
+                   "reached the file-size limit")
+CRLF = Facility("crlf", "text mode that writes each line end as CR LF")
+
+
+class Either:
+    """A result that depends on a facility: yes where the platform offers
+    it, no where it does not."""
+
+    def __init__(self, facility, yes, no):
+        self.facility = facility
+        self.yes = yes
+        self.no = no
+
+    def given(self, offered):
+        return self.yes if self.facility in offered else self.no
+
+
+def given(value, offered):
+    """value as the facilities offered make it."""
+    return value.given(offered) if isinstance(value, Either) else value
 
 
 class Input:
@@ -106,35 +147,25 @@ class Case:
 
     name     what the case tries, as a test report names it
     stdin    an Input
-    out      the exact bytes written, with each line end as LF, or a
-             pattern they must match whole
+    out      the exact bytes written, with each line end as LF
     status   the exit status, 128 + N for a program that signal N ended,
-             as a shell reports it
+             as a shell reports it, or an Either of two
     args     the arguments
     stdout   an Output
-    tab      a tab, not a space, stands before the arguments, where a
-             command line is one line of text (DOS)
-    tail     the command tail at 80h of DOS's program segment prefix, its
-             length byte first, in place of args
     limited  the program runs within the platform's memory limit
-    dos      how DOS's own calls answer, a failing read or write, say
-             (keyword arguments of platforms.dos_host.Dos)
     offset   where the offset of a File input must stand once the program
              has ended: on the byte after what it took
     """
 
     def __init__(self, name, stdin, out, status, args=(), stdout=PIPE,
-                 tab=False, tail=None, limited=False, dos=None, offset=None):
+                 limited=False, offset=None):
         self.name = name
         self.stdin = stdin
         self.out = out
         self.status = status
         self.args = list(args)
         self.stdout = stdout
-        self.tab = tab
-        self.tail = tail
         self.limited = limited
-        self.dos = dos or {}
         self.offset = offset
 
     @property
@@ -144,38 +175,79 @@ class Case:
     def needs(self):
         """The facilities the case needs."""
         needed = {self.stdin.needs, self.stdout.needs}
-        if self.tail is not None:
-            needed.add(COMMAND_TAILS)
         if self.limited:
             needed.add(MEMORY_LIMIT)
-        if self.dos:
-            needed.add(DOS_FAULTS)
         if self.offset is not None:
             needed.add(FILE_OFFSET)
         return needed - {None}
 
 
-def expected(case, crlf, got):
-    """The bytes the case wants, with CR LF line ends where crlf.  For a
-    pattern, got itself when it matches, else the pattern."""
-    if not isinstance(case.out, bytes):  # a compiled pattern
-        lines = got.replace(b"\r\n", b"\n") if crlf else got
-        lone = crlf and b"\n" in got.replace(b"\r\n", b"")
-        if case.out.fullmatch(lines) and not lone:
-            return got
-        return case.out.pattern
-    return case.out.replace(b"\n", b"\r\n") if crlf else case.out
+class Result:
+    """What a run gave back.
+
+    out      the bytes written to standard output
+    status   the exit status, 128 + N for a program that signal N ended
+    err      the bytes written to standard error
+    early    what was written while standard input stayed open, for a
+             HeldOpen input, else None
+    offset   where a File input's offset stood afterwards, else None
+    fault    why the run could not be made or finished (a run that did
+             not end, say), else None; the rest then counts for nothing
+    """
+
+    def __init__(self, out=b"", status=None, err=b"", early=None,
+                 offset=None, fault=None):
+        self.out = out
+        self.status = status
+        self.err = err
+        self.early = early
+        self.offset = offset
+        self.fault = fault
 
 
-def compare(case, crlf, got, status, err):
-    """What is wrong with a run that wrote got and err and ended with
-    status, or "" when nothing is."""
+def expected(case, offered):
+    """The bytes the case wants written, with CR LF line ends where the
+    platform's text mode writes them."""
+    if CRLF in offered:
+        return case.out.replace(b"\n", b"\r\n")
+    return case.out
+
+
+def difference(got, want):
+    """Where got differs from want: the first line that does, by its
+    number, or the whole of both when they are one line at most."""
+    if got.count(b"\n") <= 1 and want.count(b"\n") <= 1:
+        return "stdout %r, want %r" % (got, want)
+    lines, wanted = got.splitlines(True), want.splitlines(True)
+    for number, (line, want_line) in enumerate(zip(lines, wanted), 1):
+        if line != want_line:
+            return "stdout line %d is %r, want %r" % (number, line,
+                                                      want_line)
+    if len(lines) > len(wanted):
+        return "stdout has a line %d, %r, past the %d wanted" % (
+            len(wanted) + 1, lines[len(wanted)], len(wanted))
+    return "stdout ends after line %d, without line %d, %r" % (
+        len(lines), len(lines) + 1, wanted[len(lines)])
+
+
+def compare(case, offered, result):
+    """What is wrong with the run of the case that gave result, on a
+    platform that offers these facilities, or "" when nothing is."""
+    if result.fault:
+        return result.fault
     faults = []
-    want = expected(case, crlf, got)
-    if got != want:
-        faults.append("stdout %r, want %r" % (got, want))
-    if status != case.status:
-        faults.append("status %d, want %d" % (status, case.status))
-    if err:
-        faults.append("stderr %r" % err[:300])
+    want = expected(case, offered)
+    if result.early is not None and result.early != want:
+        faults.append("stdout %r while standard input stayed open"
+                      % result.early)
+    if result.out != want:
+        faults.append(difference(result.out, want))
+    status = given(case.status, offered)
+    if result.status != status:
+        faults.append("status %s, want %d" % (result.status, status))
+    if result.err:
+        faults.append("stderr %r" % result.err[:300])
+    if case.offset is not None and result.offset != case.offset:
+        faults.append("input left at offset %s, want %d" % (result.offset,
+                                                            case.offset))
     return "; ".join(faults)

@@ -6,10 +6,14 @@ Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
        run.py CASES --platform P --facts FILE [OPTION...] --skipped
        run.py --platform P (--check | --describe | --fixture NAME)
                           [OPTION...] [-- COMMAND...]
-  CASES              a file of tests/cases/ that defines cases(facts), and
-                     REQUIRES where all of its cases need some facilities
-  --platform P       the file of tests/platforms/ that runs them
-  --facts FILE       what the build told the program (PROGRAM.json)
+       run.py --scripts
+  CASES              a file of tests/cases/ that defines cases(program),
+                     PROGRAMS, the programs it is for, and REQUIRES where
+                     all of its cases need some facilities
+  --platform P       the file of tests/platforms/ that runs them, which
+                     says what the programs say there (SAYS)
+  --facts FILE       what the build told the program (PROGRAM.json): its
+                     name and version
   --memory-limit KIB a memory limit the program runs within: the cases that
                      need one run so
   --helper NAME=PATH a program of the tests' own that the platform uses
@@ -25,16 +29,20 @@ Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
                      cleanup, TIMEOUT), and the programs of the tests' own
                      it needs built (helpers: NAME, SOURCE beside it)
   --fixture NAME     runs one of the fixtures' steps
+  --scripts          writes a line for each file of cases in tests/cases/:
+                     its name, then the programs it is for
   COMMAND            the program, after the emulator that runs it, if any
 """
 
 import concurrent.futures
 import importlib
-import json
 import os
 import re
 import signal
 import sys
+
+from harness.case import compare
+from harness.program import Program
 
 
 def interrupted(kind, value, traceback):
@@ -62,6 +70,7 @@ class Options:
         self.check = False
         self.describe = False
         self.fixture = None
+        self.scripts = False
         self.command = []
 
 
@@ -82,12 +91,14 @@ def parse_args(argv):
         elif word == "--helper" and words and "=" in words[0]:
             name, path = words.pop(0).split("=", 1)
             opts.helpers[name] = path
-        elif word in ("--skipped", "--check", "--describe"):
+        elif word in ("--skipped", "--check", "--describe", "--scripts"):
             setattr(opts, word[2:], True)
         elif not word.startswith("-") and opts.cases is None:
             opts.cases = word
         else:
             sys.exit(usage)
+    if opts.scripts:
+        return opts
     if not opts.platform or not re.fullmatch(r"[a-z0-9_]+", opts.platform):
         sys.exit(usage)
     platform_only = opts.check or opts.describe or opts.fixture
@@ -97,41 +108,26 @@ def parse_args(argv):
     return opts
 
 
-class Facts:
-    """What the build told a program: its name and version, and how its
-    usage names the command, the options, the exit status and the
-    documentation."""
-
-    def __init__(self, path):
-        with open(path) as f:
-            facts = json.load(f)
-        self.program = facts["program"]
-        self.version = facts["version"]
-        self.command = facts["command"]
-        self.options = facts["options"]
-        self.status = facts["status"]
-        self.manual = facts["manual"]
-        self.slash_help = facts["slash_help"]
-
-    @property
-    def version_line(self):
-        return ("%s %s\n" % (self.program, self.version)).encode()
-
-    @property
-    def usage(self):
-        """The usage: the command, its options, the word for the exit
-        status and where the documentation is, around lines of the
-        program's own."""
-        parts = tuple(re.escape(text.encode()) for text in
-                      (self.command, self.options, self.status, self.manual))
-        return re.compile(rb"usage: %s %s\n(.+\n)*%s: .*\n(.+\n)*See %s\.\n"
-                          % parts)
+CASES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+    __file__))), "cases")
 
 
 def load_cases(path):
     """The module of tests/cases/ that the file at path is."""
     name = os.path.splitext(os.path.basename(path))[0]
     return importlib.import_module("cases." + name)
+
+
+def list_scripts():
+    """A line for each file of cases: its name and the programs it is for,
+    as its PROGRAMS says; a module without PROGRAMS (shared.py, say) is a
+    part of the others."""
+    for name in sorted(os.listdir(CASES)):
+        if not name.endswith(".py"):
+            continue
+        module = load_cases(name)
+        if hasattr(module, "PROGRAMS"):
+            print(" ".join((name[:-3],) + tuple(module.PROGRAMS)))
 
 
 def features(platform, opts):
@@ -143,7 +139,7 @@ def features(platform, opts):
 
 def reason(needs, offered):
     """Why something that needs these facilities cannot run, or None."""
-    missing = sorted(set(needs) - offered)
+    missing = sorted(f.sentence for f in set(needs) - offered)
     return "needs %s" % " and ".join(missing) if missing else None
 
 
@@ -155,7 +151,7 @@ def run_cases(platform, opts):
         print("every case (%s)" % whole if opts.skipped else
               "SKIP every case: %s" % whole)
         sys.exit(0)
-    cases = module.cases(Facts(opts.facts))
+    cases = module.cases(Program(opts.facts, platform.SAYS))
     skipped = [(case, reason(case.needs(), offered)) for case in cases]
     runnable = [case for case, why in skipped if not why]
     for case, why in skipped:
@@ -168,8 +164,13 @@ def run_cases(platform, opts):
     if missing:
         sys.exit(missing)
     results = platform.run(opts, runnable)
+    if len(results) != len(runnable):
+        print("FAIL the platform gave %d results for %d cases"
+              % (len(results), len(runnable)))
+        sys.exit(1)
     failed = 0
-    for case, fault in zip(runnable, results):
+    for case, result in zip(runnable, results):
+        fault = compare(case, offered, result)
         if fault:
             failed += 1
             print("FAIL %s (input %r): %s" % (case.name, case.data[:60], fault))
@@ -187,6 +188,9 @@ def each(run, cases, workers=8):
 def main(argv):
     sys.excepthook = interrupted
     opts = parse_args(argv)
+    if opts.scripts:
+        list_scripts()
+        sys.exit(0)
     platform = importlib.import_module("platforms." + opts.platform)
     if opts.check:
         missing = platform.check() if hasattr(platform, "check") else None

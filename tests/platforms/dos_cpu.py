@@ -7,13 +7,15 @@ full disk, and DOS's calls may fail as DOS never fails them on demand.
 Text mode writes each line end as CR LF."""
 
 from harness import case as c
+from harness.case import Result
 from harness.main import each
-from platforms import dos_host
+from platforms import dos, dos_host
 
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
 FEATURES = {c.HELD_OPEN, c.HANG_UP, c.UNREADABLE, c.FULL_OUTPUT,
-            c.COMMAND_TAILS, c.DOS_FAULTS, c.CRLF}
+            dos.COMMAND_TAILS, dos.DOS_FAULTS, c.CRLF}
+SAYS = dos.SAYS
 
 
 def check():
@@ -23,11 +25,12 @@ def check():
 def tail(case):
     """The command tail at 80h of the prefix: the case's own, or as DOS's
     shell passes the arguments: their length, their text and a CR."""
-    if case.tail is not None:
-        return case.tail
+    if dos.tail(case) is not None:
+        return dos.tail(case)
     text = b""
     if case.args:
-        text = (b"\t" if case.tab else b" ") + " ".join(case.args).encode()
+        text = (b"\t" if dos.tab(case) else b" ") + " ".join(
+            case.args).encode()
     return bytes([len(text)]) + text + b"\r"
 
 
@@ -39,11 +42,11 @@ def run_one(exe, case):
         settings["fail_reads"] = (1,)
     if case.stdout is c.FULL:
         settings["write"] = "full"
-    settings.update(case.dos)
-    dos = dos_host.run(exe, dos_host.Dos(**settings))
-    if dos.fault:
-        return "%s (stdout %r)" % (dos.fault, dos.out[1][:60])
-    return c.compare(case, True, dos.out[1], dos.status, dos.out[2])
+    settings.update(dos.faults(case))
+    ran = dos_host.run(exe, dos_host.Dos(**settings))
+    if ran.fault:
+        return Result(fault="%s (stdout %r)" % (ran.fault, ran.out[1][:60]))
+    return Result(ran.out[1], ran.status, ran.out[2])
 
 
 def run(opts, cases):

@@ -81,7 +81,7 @@ class Dos:
         # before it: the instructions up to there are the start-up's check
         # of the processor, which must run on an 8086 or a 286 too, and
         # trace() looks at no instruction after it.
-        self.before_line = None
+        self.at_first_call = None
 
 
 def load(uc, exe):
@@ -172,8 +172,8 @@ def write(uc, dos, handle, count, at):
 def interrupt(uc, number, dos):
     if number != 0x21:
         return stop(uc, dos, "interrupt %02Xh" % number)
-    if dos.before_line is None:
-        dos.before_line = dos.instructions
+    if dos.at_first_call is None:
+        dos.at_first_call = dos.instructions
     ax = uc.reg_read(x86.UC_X86_REG_AX)
     bx = uc.reg_read(x86.UC_X86_REG_BX)
     cx = uc.reg_read(x86.UC_X86_REG_CX)
@@ -209,7 +209,7 @@ def trace(uc, address, size, state):
         flags = struct.unpack("<H", uc.mem_read(at, 2))[0]
         flags = flags | 0xF000 if dos.cpu == "8086" else flags & 0x0FFF
         uc.mem_write(at, struct.pack("<H", flags))
-    if dos.before_line is not None:
+    if dos.at_first_call is not None:
         return
     code = bytes(uc.mem_read(address, size))
     i = 0
@@ -222,7 +222,7 @@ def trace(uc, address, size, state):
         pushed[0] = True
 
 
-def run(exe, dos, budget=None):
+def run(exe, dos):
     """Runs exe under dos; returns dos, its output, status and fault set."""
     uc = unicorn.Uc(unicorn.UC_ARCH_X86, unicorn.UC_MODE_16)
     uc.mem_map(0, 0x110000)
@@ -241,7 +241,7 @@ def run(exe, dos, budget=None):
         uc.hook_add(unicorn.UC_HOOK_CODE, trace, (dos, [False]))
     # Reading costs some tens of instructions a byte; a run that has not
     # ended within far more than that hangs.
-    budget = budget or 200 * len(dos.data) + 10 ** 7
+    budget = 200 * len(dos.data) + 10 ** 7
     try:
         uc.emu_start(cs * 16 + ip, 0xFFFFFFFF, count=budget)
     except unicorn.UcError as e:

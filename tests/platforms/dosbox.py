@@ -16,9 +16,11 @@ import tempfile
 import time
 
 from harness import case as c
-from harness.host import TIMEOUT
+from harness.case import TIMEOUT, Result
+from platforms import dos
 
-FEATURES = {c.FULL_OUTPUT, c.COMMAND_TAILS, c.CRLF}
+FEATURES = {c.FULL_OUTPUT, dos.COMMAND_TAILS, c.CRLF}
+SAYS = dos.SAYS
 HELPERS = {"launch": "launch.c"}
 
 # DOSBox as the tests run it: no window, no sound, and the fastest core at a
@@ -89,10 +91,10 @@ def run_dosbox(command, env, results):
 
 def batch_line(case, name):
     """The line of the batch file that runs the case."""
-    if case.tail is not None:
+    if dos.tail(case) is not None:
         command = "LAUNCH.EXE TAIL\\%s.BIN" % name
     else:
-        blank = "\t" if case.tab else " "
+        blank = "\t" if dos.tab(case) else " "
         command = "PROG.EXE" + blank + " ".join(case.args)
     out = "COM1" if case.stdout is c.FULL else "OUT\\%s.TXT" % name
     return "%s < IN\\%s.TXT > %s" % (command, name, out)
@@ -109,9 +111,9 @@ def run_batch(dosbox, exe, work, opts, cases):
         name = "C%04d" % i
         with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
             f.write(case.data)
-        if case.tail is not None:
+        if dos.tail(case) is not None:
             with open(os.path.join(drive, "TAIL", name + ".BIN"), "wb") as f:
-                f.write(case.tail)
+                f.write(dos.tail(case))
         batch.append(batch_line(case, name))
         # IF ERRORLEVEL N means "at least N"; 3 stands for 3 or more.
         batch.append("IF ERRORLEVEL 3 ECHO %s 3 >> RES.TXT" % name)
@@ -145,18 +147,18 @@ def read_results(drive, results, cases):
                     ended = True
                 elif len(words) == 2:
                     statuses[words[0]] = int(words[1])
-    faults = []
+    results = []
     for i, case in enumerate(cases):
         name = "C%04d" % i
         out = os.path.join(drive, "OUT", name + ".TXT")
         kept = case.stdout is not c.FULL
         if name not in statuses or (kept and not os.path.exists(out)):
-            faults.append("no result: DOSBox %s" % (
-                "skipped the case" if ended else "stopped before its end"))
+            results.append(Result(fault="no result: DOSBox %s" % (
+                "skipped the case" if ended else "stopped before its end")))
             continue
         got = b""
         if kept:
             with open(out, "rb") as f:
                 got = f.read()
-        faults.append(c.compare(case, True, got, statuses[name], b""))
-    return faults
+        results.append(Result(got, statuses[name]))
+    return results

@@ -6,11 +6,17 @@ import os
 import pty
 
 from harness import case as c
-from harness import host
 from harness.main import each
+from harness.program import Says
+from platforms import host
 
 FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE,
-            c.SIZE_LIMIT, c.FILE_OFFSET, c.CLOSED_STREAM}
+            c.SIZE_LIMIT, c.SIGPIPE, c.SIGXFSZ, c.FILE_OFFSET,
+            c.CLOSED_STREAM}
+# As the README and the manual pages give it: the signals' statuses, and
+# the manual page.
+SAYS = Says(command="{program}", slash_help=False, status="Exit status",
+            signals=True, manual="{program}(1)")
 
 
 def has_terminals():
@@ -47,5 +53,5 @@ def features(opts):
 
 
 def run(opts, cases):
-    return each(lambda case: host.run(opts.command, case, False,
-                                      opts.memory_limit), cases)
+    return each(lambda case: host.run(opts.command, case, opts.memory_limit),
+                cases)

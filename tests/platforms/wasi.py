@@ -6,12 +6,16 @@ with status 2, as a failed write does on any platform: Node ignores SIGPIPE
 and SIGXFSZ.  A memory limit would bind Node, not the program."""
 
 from harness import case as c
-from harness import host
 from harness.main import each
-from platforms import posix
+from harness.program import Says
+from platforms import host, posix
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.FILE_OFFSET,
-            c.CLOSED_STREAM}
+FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE,
+            c.SIZE_LIMIT, c.FILE_OFFSET, c.CLOSED_STREAM}
+# As docs/ports.md gives it: the command is the .wasm file, and the
+# documentation the package's README.
+SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",
+            signals=False, manual="README")
 
 
 def features(opts):
@@ -19,4 +23,4 @@ def features(opts):
 
 
 def run(opts, cases):
-    return each(lambda case: host.run(opts.command, case, False), cases)
+    return each(lambda case: host.run(opts.command, case), cases)

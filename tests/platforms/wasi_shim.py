@@ -9,14 +9,14 @@ import os
 import shutil
 import subprocess
 
-from harness import host
 from harness.main import each
-from platforms import posix, wasi
+from platforms import host, posix, wasi
 
 # The program's .wasm is given to the runner here, not run by the build's
 # emulator, which is Node's WASI.
 EMULATOR = False
 FEATURES = wasi.FEATURES
+SAYS = wasi.SAYS
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, "wasi_shim.mjs")
 PACKAGE = "@bjorn3/browser_wasi_shim"
@@ -46,4 +46,4 @@ def features(opts):
 
 def run(opts, cases):
     command = [node(), RUNNER] + opts.command
-    return each(lambda case: host.run(command, case, False), cases)
+    return each(lambda case: host.run(command, case), cases)

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """A Windows program under Wine.  Text mode writes each line end as CR LF.
-Wine has no terminal that hangs up, no signals and no file-size limit.
+Wine has no terminal that hangs up and no signals; a write to a pipe whose
+reader has gone fails, with status 2.  A file-size limit would end Wine by
+SIGXFSZ, as no Windows program ends.
 
 Wine keeps its prefix in the platform's work folder.  Its first start
 creates the prefix and goes on setting it up in the background, and
@@ -15,10 +17,15 @@ behind (wine-server, beside this file)."""
 import os
 
 from harness import case as c
-from harness import host
 from harness.main import each
+from harness.program import Says
+from platforms import host
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.CRLF}
+FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE, c.CRLF}
+# As the README and the package's README.txt give it: /? for help, and the
+# README.txt above the programs' folder.
+SAYS = Says(command="{program}", slash_help=True, status="Exit status",
+            signals=False, manual="README.txt, in the folder above bin")
 # (name, role, timeout in seconds): making the prefix takes some 10 s.
 FIXTURES = [("prefix", "setup", 300), ("start", "setup", 120),
             ("setup", "setup", 120), ("stop", "cleanup", 120)]
@@ -52,5 +59,4 @@ def fixture(name, opts):
 
 def run(opts, cases):
     env = environment(opts)
-    return each(lambda case: host.run(opts.command, case, True, env=env),
-                cases)
+    return each(lambda case: host.run(opts.command, case, env=env), cases)

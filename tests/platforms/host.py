@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""Runs a case's command as a process of this machine, its standard input
-and output in the case's modes, and checks what it gives back."""
+"""Runs a case's command as a process of a POSIX machine (Linux, for what
+needs /proc), its standard input and output in the case's modes, and gives
+back what it wrote and its status (a harness.case.Result)."""
 
 import fcntl
 import os
@@ -16,11 +17,7 @@ import time
 import tty
 
 from harness import case as c
-
-# Seconds a run may take.  A run takes a few milliseconds, even on a busy
-# machine or under an emulator; one that has not ended after this hangs, and
-# its case fails.
-TIMEOUT = 10
+from harness.case import TIMEOUT, Result
 
 
 def status_of(returncode):
@@ -54,17 +51,16 @@ def shell_steps(case, memory_kib):
     return steps
 
 
-def run(command, case, crlf, memory_kib=None, env=None):
-    """Runs command with the case's arguments; returns what is wrong, or
-    ""."""
+def run(command, case, memory_kib=None, env=None):
+    """Runs command with the case's arguments; returns its Result."""
     if isinstance(case.stdin, c.HeldOpen):
-        return run_held_open(command, case, crlf, env)
+        return run_held_open(command, case, env)
     if isinstance(case.stdin, c.HangUp):
-        return run_hang_up(command, case, crlf, env)
+        return run_hang_up(command, case, env)
     if isinstance(case.stdin, c.Late):
-        return run_late(command, case, crlf, env)
+        return run_late(command, case, env)
     if case.stdout is c.SLOW:
-        return run_slow(command, case, crlf, env)
+        return run_slow(command, case, env)
     steps = shell_steps(case, memory_kib)
     if steps:
         command = ["sh", "-c", " && ".join(steps) + ' && exec "$@"',
@@ -103,32 +99,27 @@ def run(command, case, crlf, memory_kib=None, env=None):
         proc = subprocess.run(command + case.args, timeout=TIMEOUT,
                               **redirect)
     except subprocess.TimeoutExpired:
-        return "no exit within %d s" % TIMEOUT
+        return Result(fault="no exit within %d s" % TIMEOUT)
     finally:
         for fd in opened:
             os.close(fd)
-    got = proc.stdout if proc.stdout is not None else b""
+    result = Result(proc.stdout if proc.stdout is not None else b"",
+                    status_of(proc.returncode), proc.stderr)
     if written:
         written.seek(0)
-        got = written.read()
+        result.out = written.read()
         written.close()
-    fault = c.compare(case, crlf, got, status_of(proc.returncode),
-                      proc.stderr)
     if source:
         # The program shares the file's offset with this process.
-        offset = os.lseek(source.fileno(), 0, os.SEEK_CUR)
+        result.offset = os.lseek(source.fileno(), 0, os.SEEK_CUR)
         source.close()
-        if case.offset is not None and offset != case.offset:
-            fault = "; ".join(f for f in (fault, "input left at offset %d, "
-                                          "want %d" % (offset, case.offset))
-                              if f)
-    return fault
+    return result
 
 
-def run_held_open(command, case, crlf, env):
+def run_held_open(command, case, env):
     """Feeds the data but keeps standard input open until an answer has
     arrived, or the time is up; then closes it.  What is written while the
-    input is open must be the whole answer."""
+    input is open is the result's early output."""
     proc = subprocess.Popen(command + case.args, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env=env)
@@ -149,11 +140,8 @@ def run_held_open(command, case, crlf, env):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.communicate()
-        return "no exit within %d s" % TIMEOUT
-    if early != c.expected(case, crlf, early):
-        return "stdout %r while standard input stayed open" % early
-    return c.compare(case, crlf, early + rest, status_of(proc.returncode),
-                     err)
+        return Result(fault="no exit within %d s" % TIMEOUT)
+    return Result(early + rest, status_of(proc.returncode), err, early=early)
 
 
 def unread(fd):
@@ -230,31 +218,32 @@ def wait_blocked(proc, numbers, target):
                       blocked_in(proc.pid, numbers, target))
 
 
-def finish(proc, case, crlf, blocked, what, out=None):
-    """Collects what proc writes to its pipes until it ends, and what is
-    wrong with its run: blocked tells whether it was seen blocked in what
-    (a read of the terminal, say) or ended first.  out, where given, is
-    what it wrote to its standard output, which is then no pipe."""
+def finish(proc, blocked, what, out=None):
+    """Collects what proc writes to its pipes until it ends, as its Result:
+    blocked tells whether it was seen blocked in what (a read of the
+    terminal, say) or ended first.  out, where given, is what it wrote to
+    its standard output, which is then no pipe."""
     try:
         piped, err = proc.communicate(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.communicate()
-        return "no exit within %d s" % TIMEOUT
+        return Result(fault="no exit within %d s" % TIMEOUT)
     if not blocked:
-        return "within %d s the program neither ended nor was blocked in " \
-               "%s" % (TIMEOUT, what)
-    return c.compare(case, crlf, piped if out is None else out,
-                     status_of(proc.returncode), err)
+        return Result(fault="within %d s the program neither ended nor was "
+                      "blocked in %s" % (TIMEOUT, what))
+    return Result(piped if out is None else out, status_of(proc.returncode),
+                  err)
 
 
-def run_hang_up(command, case, crlf, env):
+def run_hang_up(command, case, env):
     """Runs the program on a raw terminal that holds the data, waits until
     the program has read all of it and is blocked in its next read, then
     hangs up, so that this read fails."""
     known = calls(command)
     if known is None:
-        return "cannot tell when %s is blocked in a read" % command[0]
+        return Result(fault="cannot tell when %s is blocked in a read"
+                      % command[0])
     master, slave = pty.openpty()
     try:
         tty.setraw(slave)
@@ -262,8 +251,8 @@ def run_hang_up(command, case, crlf, env):
         # its count drops to 0 only when the program has read it.
         os.write(master, case.data)
         if not wait_until(lambda: unread(slave) == len(case.data)):
-            return "the terminal never held the %d bytes written to it" % (
-                len(case.data))
+            return Result(fault="the terminal never held the %d bytes "
+                          "written to it" % len(case.data))
         proc = subprocess.Popen(command + case.args, stdin=slave,
                                 stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=env)
@@ -276,15 +265,16 @@ def run_hang_up(command, case, crlf, env):
     finally:
         os.close(master)
         os.close(slave)
-    return finish(proc, case, crlf, blocked, "a read of the terminal")
+    return finish(proc, blocked, "a read of the terminal")
 
 
-def run_late(command, case, crlf, env):
+def run_late(command, case, env):
     """Runs the program on a socket that holds nothing; once the program is
     blocked in a read of it, sends the data and ends it."""
     known = calls(command)
     if known is None:
-        return "cannot tell when %s is blocked in a read" % command[0]
+        return Result(fault="cannot tell when %s is blocked in a read"
+                      % command[0])
     mine, theirs = socket.socketpair()
     with mine:
         with theirs:
@@ -297,7 +287,7 @@ def run_late(command, case, crlf, env):
             mine.sendall(case.data)
         except OSError:  # the program has ended, as finish tells
             pass
-    return finish(proc, case, crlf, blocked, "a read of the socket")
+    return finish(proc, blocked, "a read of the socket")
 
 
 def fill(sock):
@@ -315,14 +305,15 @@ def fill(sock):
     return held
 
 
-def run_slow(command, case, crlf, env):
+def run_slow(command, case, env):
     """Runs the program with a socket for its standard output that is full
     from the start; once the program is blocked in a write to it, reads it
     to its end, and takes what follows the bytes that filled it as what
     the program wrote."""
     known = calls(command)
     if known is None:
-        return "cannot tell when %s is blocked in a write" % command[0]
+        return Result(fault="cannot tell when %s is blocked in a write"
+                      % command[0])
     mine, theirs = socket.socketpair()
     # The input, a few bytes, is all in its pipe before the program starts.
     source, sink = os.pipe()
@@ -348,5 +339,4 @@ def run_slow(command, case, crlf, env):
                 drained += chunk
         except socket.timeout:
             pass
-    return finish(proc, case, crlf, blocked, "a write to the socket",
-                  drained[held:])
+    return finish(proc, blocked, "a write to the socket", drained[held:])
