@@ -108,6 +108,13 @@ def note(path, name):
     return numbers(text[word.start():end.start()])
 
 
+def dos_names(top):
+    """Each program's DOS name, as packaging/dos/names gives it."""
+    with open(os.path.join(top, "packaging", "dos", "names")) as f:
+        return dict(line.split() for line in f
+                    if line.strip() and not line.startswith("#"))
+
+
 def check(top, programs):
     faults = []
     for program, path in programs.items():
@@ -127,7 +134,7 @@ def check(top, programs):
             for rule in rules:
                 if rule not in text:
                     faults.append("%s does not say \"%s\"" % (place, rule))
-        dos_name = {"harvune": "HARVUNE", "harvune16": "HARVUN16"}[program]
+        dos_name = dos_names(top)[program]
         for note_path, name in (("packaging/README-windows.txt", program),
                                 ("packaging/README-wasi.txt", program),
                                 ("packaging/dos/READ.ME.in", dos_name)):

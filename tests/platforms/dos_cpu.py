@@ -3,8 +3,9 @@
 beside this file), whose every call answers as the case asks: a directory
 as input is a first read that fails, a terminal that hangs up is a read
 that fails at the end of the data, an output that cannot be written is a
-full disk, and DOS's calls may fail as DOS never fails them on demand.
-Text mode writes each line end as CR LF."""
+full disk, a closed standard stream a handle on which every call fails,
+and DOS's calls may fail as DOS never fails them on demand.  Text mode
+writes each line end as CR LF."""
 
 from harness import case as c
 from harness.case import Result
@@ -14,7 +15,7 @@ from platforms import dos, dos_host
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
 FEATURES = {c.HELD_OPEN, c.HANG_UP, c.UNREADABLE, c.FULL_OUTPUT,
-            dos.COMMAND_TAILS, dos.DOS_FAULTS, c.CRLF}
+            c.CLOSED_STREAM, dos.COMMAND_TAILS, dos.DOS_FAULTS, c.CRLF}
 SAYS = dos.SAYS
 
 
@@ -38,10 +39,12 @@ def run_one(exe, case):
     settings = {"data": case.data, "tail": tail(case),
                 "eof_fails": isinstance(case.stdin, c.HangUp),
                 "held_open": isinstance(case.stdin, c.HeldOpen)}
-    if isinstance(case.stdin, c.Unreadable):
+    if isinstance(case.stdin, (c.Unreadable, c.Closed)):
         settings["fail_reads"] = (1,)
     if case.stdout is c.FULL:
         settings["write"] = "full"
+    elif case.stdout is c.CLOSED:
+        settings["write"] = "error"
     settings.update(dos.faults(case))
     ran = dos_host.run(exe, dos_host.Dos(**settings))
     if ran.fault:
