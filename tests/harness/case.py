@@ -48,6 +48,9 @@ FULL_OUTPUT = Facility("full", "an output that cannot be written")
 READER_GONE = Facility("reader-gone", "a pipe whose reader has gone")
 SIZE_LIMIT = Facility("size-limit", "a file at the file-size limit")
 MEMORY_LIMIT = Facility("memory-limit", "a memory limit")
+ANY_INPUT = Facility("bytes", "an input that is not one line of text")
+ARGUMENTS = Facility("arguments",
+                     "arguments other than --help or --version alone")
 FILE_OFFSET = Facility("offset",
                        "an input file's offset left where reading stopped")
 # What the platform does, which changes a result rather than whether a case
@@ -175,11 +178,26 @@ class Case:
     def needs(self):
         """The facilities the case needs."""
         needed = {self.stdin.needs, self.stdout.needs}
+        if not one_line(self.data):
+            needed.add(ANY_INPUT)
+        if self.args not in ([], ["--help"], ["--version"]):
+            needed.add(ARGUMENTS)
         if self.limited:
             needed.add(MEMORY_LIMIT)
         if self.offset is not None:
             needed.add(FILE_OFFSET)
         return needed - {None}
+
+
+def one_line(data):
+    """Whether data is one line of text: UTF-8, with no line end, LF or
+    CR, but for one LF at its end, if any."""
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    text = data[:-1] if data.endswith(b"\n") else data
+    return b"\n" not in text and b"\r" not in text
 
 
 class Result:

@@ -14,8 +14,9 @@ from platforms import dos, dos_host
 
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
-FEATURES = {c.HELD_OPEN, c.HANG_UP, c.UNREADABLE, c.FULL_OUTPUT,
-            c.CLOSED_STREAM, dos.COMMAND_TAILS, dos.DOS_FAULTS, c.CRLF}
+FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
+            c.FULL_OUTPUT, c.CLOSED_STREAM, dos.COMMAND_TAILS, dos.DOS_FAULTS,
+            c.CRLF}
 SAYS = dos.SAYS
 
 

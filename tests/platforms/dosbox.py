@@ -19,7 +19,8 @@ from harness import case as c
 from harness.case import TIMEOUT, Result
 from platforms import dos
 
-FEATURES = {c.FULL_OUTPUT, dos.COMMAND_TAILS, c.CRLF}
+FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, dos.COMMAND_TAILS,
+            c.CRLF}
 SAYS = dos.SAYS
 HELPERS = {"launch": "launch.c"}
 

@@ -10,8 +10,9 @@ from harness.main import each
 from harness.program import Says
 from platforms import host, posix
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE,
-            c.SIZE_LIMIT, c.FILE_OFFSET, c.CLOSED_STREAM}
+FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
+            c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
+            c.CLOSED_STREAM}
 # As docs/ports.md gives it: the command is the .wasm file, and the
 # documentation the package's README.
 SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",

@@ -21,7 +21,8 @@ from harness.main import each
 from harness.program import Says
 from platforms import host
 
-FEATURES = {c.HELD_OPEN, c.UNREADABLE, c.FULL_OUTPUT, c.READER_GONE, c.CRLF}
+FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
+            c.FULL_OUTPUT, c.READER_GONE, c.CRLF}
 # As the README and the package's README.txt give it: /? for help, and the
 # README.txt above the programs' folder.
 SAYS = Says(command="{program}", slash_help=True, status="Exit status",

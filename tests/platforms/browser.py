@@ -1,0 +1,137 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""The WASI programs in the page, harvune.html, which the wasi build makes
+beside its programs: headless Chromium (Debian's chromium) opens it from
+disk and runs each case through it, as a person would, by its text box,
+its Run button and its --help and --version buttons (browser.mjs, beside
+this file, through puppeteer-core from npm).  What the page shows for the
+program is compared: its line, or "no answer", the exit status, and the
+text of an option.  A case fails as well where the page made any request
+but for itself, wrote to the browser's console, or found that its table of
+passes disagrees with harvune's line.
+
+The page reads one line of text and a line end, and runs a program with no
+arguments but an option alone: the cases that need more are skipped.  A
+case's line with no line end at its end is typed as it is, and the page
+adds one: as the README says, nothing after the byte that ends the number
+is read, and the end of the input ends a number, or the lack of one, as a
+line end does.  Its
+screenshot for 39 is taken once a run (the fixture "screenshot") and
+compared with docs/harvune.png, loosely, since fonts differ: its width,
+its height within a third, and that it is no blank page."""
+
+import json
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+
+from harness.case import TIMEOUT, Result
+from platforms import wasi
+
+EMULATOR = False
+FEATURES = set()
+SAYS = wasi.SAYS
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = os.path.join(HERE, "browser.mjs")
+SCREENSHOT = os.path.join(HERE, "..", "..", "docs", "harvune.png")
+FIXTURES = [("screenshot", "setup", 120)]
+
+
+def browser():
+    """Chromium: HARVUNE_CHROMIUM, or chromium on PATH."""
+    return os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium")
+
+
+def check():
+    if shutil.which("node") is None:
+        return "node not found: install Debian's nodejs"
+    if browser() is None:
+        return "chromium not found: install Debian's chromium"
+    found = subprocess.run(["node", "-e", "require.resolve('puppeteer-core')"],
+                           cwd=HERE, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    if found.returncode != 0:
+        return "puppeteer-core not found: run npm ci at the top of the " \
+               "source tree"
+    return None
+
+
+def page_of(program):
+    """The page, which the build makes in the folder above the program's."""
+    return os.path.join(os.path.dirname(os.path.dirname(
+        os.path.abspath(program))), "harvune.html")
+
+
+def drive(program, cases, screenshot=None):
+    """What the page shows for each case, and the problems it met."""
+    name = os.path.basename(program).rsplit(".", 1)[0]
+    request = {"page": page_of(program), "browser": browser(),
+               "program": name, "cases": cases, "screenshot": screenshot}
+    # A case takes some milliseconds; the browser's start some seconds.
+    limit = TIMEOUT * 6 + len(cases)
+    with tempfile.NamedTemporaryFile("w", suffix=".json") as f:
+        json.dump(request, f)
+        f.flush()
+        try:
+            ran = subprocess.run(["node", DRIVER, f.name],
+                                 stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, timeout=limit)
+        except subprocess.TimeoutExpired:
+            return None, ["the driver did not end within %d s" % limit]
+    if ran.returncode != 0:
+        return None, ["the driver failed: %s" % ran.stderr.decode()[-600:]]
+    answer = json.loads(ran.stdout)
+    return answer["results"], answer["problems"]
+
+
+def run(opts, cases):
+    asked = [{"text": case.data.decode().rstrip("\n"), "option":
+              case.args[0] if case.args else None} for case in cases]
+    shown, problems = drive(opts.command[-1], asked)
+    if shown is None:
+        return [Result(fault=problems[0])] * len(cases)
+    results = []
+    for case, seen in zip(cases, shown):
+        if case.args:
+            out = seen["shown"].encode()
+        else:
+            out = b"" if seen["shown"] == "no answer" else \
+                seen["shown"].encode() + b"\n"
+        result = Result(out, seen["status"])
+        if seen["error"]:
+            result.fault = "the page says: %s" % seen["error"]
+        results.append(result)
+    if problems and results:
+        results[0].fault = "the page " + "; ".join(problems)
+    return results
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def fixture(name, opts):
+    """Takes the page's screenshot for 39 and compares it with the one in
+    docs/ loosely."""
+    fresh = os.path.join(opts.work, "harvune.png")
+    os.makedirs(opts.work, exist_ok=True)
+    _, problems = drive(opts.command[-1], [], screenshot=fresh)
+    if problems:
+        print("; ".join(problems))
+        return 1
+    (width, height), (kept_width, kept_height) = png_size(fresh), png_size(
+        SCREENSHOT)
+    if width != kept_width or not 0.67 < height / kept_height < 1.5:
+        print("the page for 39 is %dx%d, docs/harvune.png %dx%d" % (
+            width, height, kept_width, kept_height))
+        return 1
+    # A blank page compresses to almost nothing.
+    if os.path.getsize(fresh) < 20000:
+        print("the page for 39 looks blank: %d bytes" % os.path.getsize(
+            fresh))
+        return 1
+    return 0

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// Makes the page: node web/build.mjs PAGE HARVUNE.wasm HARVUNE16.wasm
+// NODE_MODULES.  web/harvune.html gets web/style.css, and web/page.js
+// bundled with @bjorn3/browser_wasi_shim (from NODE_MODULES, as npm ci
+// installed it from package-lock.json) and the two programs' bytes, and a
+// Content-Security-Policy that lets the page run that script and style
+// and nothing else: no request of any kind.  The same inputs give the same
+// bytes.
+import { createHash } from "node:crypto";
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const [page, harvune, harvune16, nodeModules] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const shim = join(nodeModules, "@bjorn3", "browser_wasi_shim");
+const { build } = await import(
+  pathToFileURL(join(nodeModules, "esbuild", "lib", "main.js")).href);
+
+const wasm = {
+  harvune: readFileSync(harvune).toString("base64"),
+  harvune16: readFileSync(harvune16).toString("base64"),
+};
+const bundled = await build({
+  entryPoints: [join(here, "page.js")],
+  bundle: true,
+  minify: true,
+  format: "iife",
+  legalComments: "none",
+  nodePaths: [nodeModules],
+  define: { HARVUNE_WASM: JSON.stringify(wasm) },
+  write: false,
+  logLevel: "error",
+});
+// Nothing in the script may end the element that holds it.
+const script = bundled.outputFiles[0].text.trimEnd()
+  .replace(/<\/(script)/gi, "<\\/$1");
+const style = readFileSync(join(here, "style.css"), "utf8");
+
+function hash(text) {
+  return `sha256-${createHash("sha256").update(text).digest("base64")}`;
+}
+const version = JSON.parse(readFileSync(join(shim, "package.json"))).version;
+const licence = readFileSync(join(shim, "LICENSE-MIT"), "utf8").trim();
+const filled = readFileSync(join(here, "harvune.html"), "utf8")
+  .replace("@SCRIPT_HASH@", hash(script))
+  .replace("@STYLE_HASH@", hash(style))
+  .replace("@STYLE@", () => style)
+  .replace("@SCRIPT@", () => script)
+  .replace("</html>\n", () => `</html>\n<!-- The script holds ` +
+    `@bjorn3/browser_wasi_shim ${version}, under the MIT licence:\n\n` +
+    `${licence.replace(/--/g, "- -")}\n-->\n`);
+writeFileSync(page, filled);
