@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // What a WASI command needs of Node, whichever WASI implementation runs
-// it: the descriptors of its standard streams, a check that a module is a
-// command, and the one line that tells why it did not run.
+// it: its module, the descriptors of its standard streams, and its run,
+// with the exit status it ends with, or 125 and one line where it cannot
+// run at all, or 134 and one line where it traps.
 //
 // Node's own streams are never touched, not even through an import of
 // node:process, whose named exports read process.stdin and the others:
@@ -73,7 +74,7 @@ export function streams() {
 }
 
 // Why a module's exports cannot be run as a WASI command, or null.
-export function unfit(exports) {
+function unfit(exports) {
   if (!(exports.memory instanceof WebAssembly.Memory)) {
     return "exports no memory";
   }
@@ -97,4 +98,34 @@ export function fail(stderr, status, message) {
     // A standard error that cannot be written loses the line.
   }
   process.exit(status);
+}
+
+// The module in the file program; ends with 125 where there is none.
+export function load(program) {
+  try {
+    return new WebAssembly.Module(readFileSync(program));
+  } catch (error) {
+    return fail(2, 125, `${program}: ${error.message}`);
+  }
+}
+
+// Runs module, the command program, with the WASI imports under
+// start(instance), which gives its exit status; stderr is the descriptor
+// of standard error for the one line of a run that fails.
+export function launch(program, module, imports, stderr, start) {
+  let instance;
+  try {
+    instance = new WebAssembly.Instance(module, imports);
+  } catch (error) {
+    fail(stderr, 125, `${program}: ${error.message}`);
+  }
+  const why = unfit(instance.exports);
+  if (why !== null) {
+    fail(stderr, 125, `${program}: ${why}`);
+  }
+  try {
+    return start(instance);
+  } catch (error) {
+    return fail(stderr, 134, `${program}: ${error.name}: ${error.message}`);
+  }
 }

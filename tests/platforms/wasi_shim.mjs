@@ -4,9 +4,9 @@
 // Node's: node wasi_shim.mjs PROGRAM.wasm [ARGUMENT...].  Its standard
 // streams are Node's descriptors (wasi/host.mjs), read and written with
 // Node's synchronous calls; the exit statuses are run.mjs's.
-import { fstatSync, readFileSync, readSync, writeSync } from "node:fs";
+import { fstatSync, readSync, writeSync } from "node:fs";
 import { Fd, WASI, wasi } from "@bjorn3/browser_wasi_shim";
-import { fail, fdinfo, streams, unfit } from "../../wasi/host.mjs";
+import { fail, fdinfo, launch, load, streams } from "../../wasi/host.mjs";
 
 // WASI's numbers for the errors that Node's calls name.
 const ERRNO = {
@@ -128,33 +128,13 @@ const [program, ...args] = process.argv.slice(2);
 if (program === undefined) {
   fail(2, 2, "usage: node wasi_shim.mjs PROGRAM.wasm [ARGUMENT...]");
 }
-let module;
-try {
-  module = new WebAssembly.Module(readFileSync(program));
-} catch (error) {
-  fail(2, 125, `${program}: ${error.message}`);
-}
+const module = load(program);
 const fds = streams().map((fd) => new Stream(fd));
-const stderr = fds[2].fd;
 const shim = new WASI([program.replace(/^.*\//, ""), ...args], [], fds, {
   debug: false,
 });
-let instance;
-try {
-  instance = new WebAssembly.Instance(module,
-    { wasi_snapshot_preview1: shim.wasiImport });
-} catch (error) {
-  fail(stderr, 125, `${program}: ${error.message}`);
-}
-const why = unfit(instance.exports);
-if (why !== null) {
-  fail(stderr, 125, `${program}: ${why}`);
-}
-let status;
-try {
-  status = shim.start(instance);
-} catch (error) {
-  fail(stderr, 134, `${program}: ${error.name}: ${error.message}`);
-}
+const status = launch(program, module,
+  { wasi_snapshot_preview1: shim.wasiImport }, fds[2].fd,
+  (instance) => shim.start(instance));
 fds[0].settle();
 process.exit(status);
