@@ -30,6 +30,8 @@ const browser = await puppeteer.launch({ executablePath: request.browser,
   headless: true, userDataDir: profile, args });
 try {
   const page = await browser.newPage();
+  // The page must work from disk with the network off.
+  await page.setOfflineMode(true);
   await page.setViewport({ width: 800, height: 900 });
   page.on("console", (message) => problems.push(`console: ${message.text()}`));
   page.on("pageerror", (error) => problems.push(`error: ${error.message}`));

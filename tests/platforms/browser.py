@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The WASI programs in the page, harvune.html, which the wasi build makes
 beside its programs: headless Chromium (Debian's chromium) opens it from
-disk and runs each case through it, as a person would, by its text box,
-its Run button and its --help and --version buttons (browser.mjs, beside
-this file, through puppeteer-core from npm).  What the page shows for the
+disk, with the network off, and runs each case through it, as a person
+would, by its text box, its Run button and its --help and --version
+buttons (browser.mjs, beside this file, through puppeteer-core from npm).  What the page shows for the
 program is compared: its line, or "no answer", the exit status, and the
 text of an option.  A case fails as well where the page made any request
 but for itself, wrote to the browser's console, or found that its table of
