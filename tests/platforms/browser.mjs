@@ -5,8 +5,8 @@
 // each the text for the text box and the option (none, "--help" or
 // "--version") of a run.  ANSWER holds, for each case, what the page shows
 // for the program (its line, or the text of an option) and its status,
-// and every request the page made but its own and every line it wrote to
-// the browser's console.  With "screenshot" in REQUEST, the page for 39 is
+// and every request the page made but its own, every line it wrote to
+// the browser's console and every line the browser logged for it.  With "screenshot" in REQUEST, the page for 39 is
 // also saved there as a PNG.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -34,6 +34,12 @@ try {
   await page.setOfflineMode(true);
   await page.setViewport({ width: 800, height: 900 });
   page.on("console", (message) => problems.push(`console: ${message.text()}`));
+  // What the browser itself logs for the page, a request that its policy
+  // refused among it.
+  const session = await page.createCDPSession();
+  await session.send("Log.enable");
+  session.on("Log.entryAdded", ({ entry }) =>
+    problems.push(`log: ${entry.text}`));
   page.on("pageerror", (error) => problems.push(`error: ${error.message}`));
   page.on("request", (made) => {
     if (made.url() !== url) {
