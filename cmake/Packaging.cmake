@@ -9,13 +9,14 @@
 #	Windows	harvune-VERSION-win64.zip: bin\harvune.exe, bin\harvune16.exe,
 #		README.txt and LICENSE.txt in CR LF
 #	WASI	harvune-VERSION-wasi.tar.gz: harvune.wasm, harvune16.wasm,
-#		the runner run.mjs with its host.mjs, README and LICENSE, in
-#		its top folder
+#		the runner run.mjs with its host.mjs, the page harvune.html
+#		(web/), README and LICENSE, in its top folder
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
 #		(copyright) and the changelog; the .tar.gz also a README at
-#		its top, which an installation leaves out.  The release's .tar.gz is harvune-VERSION-Linux.tar.gz
-#		(HARVUNE_RELEASE, which the release presets set), another
+#		its top, which an installation leaves out.  The release's
+#		.tar.gz is harvune-VERSION-Linux.tar.gz (HARVUNE_RELEASE,
+#		which the release presets set), another
 #		build's names its processor and build type, as
 #		harvune-VERSION-Linux-x86_64-debug.tar.gz.
 #
