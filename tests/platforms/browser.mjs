@@ -60,7 +60,6 @@ try {
       const status = document.getElementById(`${program}-status`);
       return { shown: document.getElementById(shown).textContent,
         status: Number(status.dataset.status),
-        table: document.getElementById("passes") !== null,
         error: document.querySelector("#search .error")?.textContent ?? null };
     }), request.program, request.cases);
   if (request.screenshot) {
