@@ -23,9 +23,31 @@
 # Each holds the licence.  The usage of a program points to the
 # documentation its package holds.
 
+# The files that configure reads here: an edit of any of them configures
+# again on the next build, as an edit of a source builds again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/packaging/dos/names
+  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright.in
+  ${PROJECT_SOURCE_DIR}/packaging/copyright-musl.in)
+
+# The changelog, whose newest entry must be this version, and whose
+# trailer names the maintainers: "harvune (VERSION) ...", then
+# " -- NAME <ADDRESS>  DATE".  The packages name them from there.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^harvune \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
+endif()
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog trailers REGEX "^ -- ")
+list(GET trailers 0 trailer)
+if(NOT trailer MATCHES "^ -- ([^<]*[^< ]) <([^>]+)>  ")
+  message(FATAL_ERROR "packaging/changelog: its newest entry names no maintainer")
+endif()
+set(HARVUNE_MAINTAINER_NAME "${CMAKE_MATCH_1}")
+set(HARVUNE_MAINTAINER_ADDRESS "${CMAKE_MATCH_2}")
+
 set(CPACK_PACKAGE_NAME harvune)
 set(CPACK_PACKAGE_VENDOR "The harvune developers")
-set(CPACK_PACKAGE_CONTACT "harvune maintainers <maintainers@harvune.example>")
+set(CPACK_PACKAGE_CONTACT "${HARVUNE_MAINTAINER_NAME} <${HARVUNE_MAINTAINER_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
   "harvune finds a number in four sequences that grow side by side and writes
@@ -80,12 +102,6 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "endif()\n"
   "set(ENV{TZ} UTC)\n")
 
-# The changelog, whose newest entry must be this version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^harvune \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
-endif()
-
 if(HARVUNE_DOS)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME HARVUNE)
@@ -96,6 +112,8 @@ if(HARVUNE_DOS)
   configure_file(LICENSE ${text}/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${text}/HARVUNE.LSM DESTINATION APPINFO)
   install(FILES ${text}/READ.ME ${text}/LICENSE.TXT DESTINATION DOC/HARVUNE)
+  # The .EXE is the linked program's code, which objcopy takes out.
+  harvune_need_binutil(CMAKE_OBJCOPY objcopy)
   # Each program's DOS name, as packaging/dos/names gives it.
   file(STRINGS packaging/dos/names names REGEX "^[a-z]")
   foreach(line IN LISTS names)
@@ -139,7 +157,12 @@ elseif(WIN32)
       HARVUNE_MANUAL "README.txt, in the folder above bin")
   endfunction()
 elseif(UNIX)
+  # Stripped as they are packed, and the manual pages and changelog
+  # compressed: a build that lacked strip would pack the programs as they
+  # are, with nothing said.
   set(CPACK_STRIP_FILES ON)
+  harvune_need_binutil(CMAKE_STRIP strip)
+  harvune_need(HARVUNE_GZIP gzip gzip)
   set(HARVUNE_PACKAGES TGZ CACHE STRING "The package generators of cpack: TGZ, DEB or both")
   set(CPACK_GENERATOR ${HARVUNE_PACKAGES})
   option(HARVUNE_RELEASE "Name the .tar.gz as the release's archive" OFF)
@@ -205,12 +228,15 @@ share/doc/harvune/copyright.")
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
-  # Without dpkg-shlibdeps, cpack would make a .deb that names no
-  # dependency at all.
-  if("DEB" IN_LIST CPACK_GENERATOR AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
-    find_program(HARVUNE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-    if(NOT HARVUNE_DPKG_SHLIBDEPS)
-      message(FATAL_ERROR "dpkg-shlibdeps not found: install Debian's dpkg-dev")
+  # What cpack runs for a .deb: dpkg for the architecture (without it, cpack
+  # would call the package i386), and where it finds the dependencies,
+  # file, which tells it the programs, and dpkg-shlibdeps (without which it
+  # would make a .deb that names no dependency at all).
+  if("DEB" IN_LIST CPACK_GENERATOR)
+    harvune_need(HARVUNE_DPKG dpkg dpkg)
+    if(CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+      harvune_need(HARVUNE_FILE file file)
+      harvune_need(HARVUNE_DPKG_SHLIBDEPS dpkg-shlibdeps dpkg-dev)
     endif()
   endif()
 

@@ -14,12 +14,16 @@
 # DOS, Windows and WASI have no such signals.
 
 set(HARVUNE_SLASH_HELP 0)
-set(HARVUNE_OPTIONS "[--help | --version]")
 set(HARVUNE_STATUS "Exit status")
 if(WIN32 OR HARVUNE_DOS)
   set(HARVUNE_SLASH_HELP 1)
-  set(HARVUNE_OPTIONS "[/? | --help | --version]")
 endif()
+# The options the usage shows: /? first where it asks for help.
+set(HARVUNE_OPTIONS "--help | --version")
+if(HARVUNE_SLASH_HELP)
+  set(HARVUNE_OPTIONS "/? | ${HARVUNE_OPTIONS}")
+endif()
+set(HARVUNE_OPTIONS "[${HARVUNE_OPTIONS}]")
 if(HARVUNE_DOS)
   set(HARVUNE_STATUS ERRORLEVEL)
 endif()
@@ -96,7 +100,6 @@ endfunction()
 # compresses it to NAME.gz (gzip -9n: no name or time stamp inside) and
 # installs that in DESTINATION.
 function(harvune_gzip source name destination)
-  find_program(HARVUNE_GZIP gzip REQUIRED)
   set(plain ${CMAKE_CURRENT_BINARY_DIR}/${name})
   configure_file(${source} ${plain} @ONLY)
   add_custom_command(OUTPUT ${plain}.gz

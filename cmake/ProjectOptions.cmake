@@ -26,11 +26,12 @@ endif()
 # since the package's programs are stripped, and -O2, since the build type
 # chooses the optimisation.  dpkg-buildflags runs in the source folder, whose path
 # its -ffile-prefix-map then keeps out of the programs.
+# The build then removes the compilers' .comment notes with objcopy.
 if(HARVUNE_HARDEN)
-  find_program(HARVUNE_DPKG_BUILDFLAGS dpkg-buildflags)
-  if(NOT HARVUNE_DPKG_BUILDFLAGS)
-    message(FATAL_ERROR "dpkg-buildflags not found: install Debian's dpkg-dev")
-  endif()
+  harvune_need(HARVUNE_DPKG_BUILDFLAGS dpkg-buildflags dpkg-dev)
+  harvune_need_binutil(CMAKE_OBJCOPY objcopy)
+endif()
+if(HARVUNE_HARDEN AND HARVUNE_DPKG_BUILDFLAGS)
   foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
       ${HARVUNE_DPKG_BUILDFLAGS} --get ${kind}

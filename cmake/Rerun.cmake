@@ -22,6 +22,30 @@ function(harvune_forget_toolchain)
   file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/CMakeFiles/${CMAKE_VERSION})
 endfunction()
 
+# A program that a step of this build runs, found as VAR: where it is
+# missing, the first such is named in HARVUNE_MISSING, with the Debian
+# package that brings it, and CMakeLists.txt stops with that line once the
+# modules have run.  Called where the modules are included, so that the
+# line reaches the top.
+function(harvune_need var program package)
+  find_program(${var} ${program})
+  if(NOT ${var} AND NOT HARVUNE_MISSING)
+    set(HARVUNE_MISSING "${program} not found: install Debian's ${package}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A tool of the compiler's binutils that CMake looked for itself as VAR
+# (CMAKE_STRIP, CMAKE_OBJCOPY), named the same way when it is missing.
+function(harvune_need_binutil var program)
+  if(NOT ${var} AND NOT HARVUNE_MISSING)
+    set(package binutils)
+    if(HARVUNE_TRIPLET)
+      set(package binutils-${HARVUNE_TRIPLET})
+    endif()
+    set(HARVUNE_MISSING "${program} not found: install Debian's ${package}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # A compiler that the command names (a preset's clang++) and that is not
 # there: a stand-in (cmake/toolchains/stand-in.cmake) sets up the project,
 # which then stops with the line HARVUNE_TOOLCHAIN_MISSING, naming the

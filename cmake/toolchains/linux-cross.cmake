@@ -5,8 +5,14 @@
 # the target's libraries from /usr/TRIPLET.  An x86-64 machine runs i386
 # programs itself, through the target's own dynamic loader.
 
+# Without a triplet, or without its compiler, the host's compiler sets up
+# the project, which then stops with the line HARVUNE_TOOLCHAIN_MISSING.
 if(NOT HARVUNE_TRIPLET)
-  message(FATAL_ERROR "HARVUNE_TRIPLET is not set: the target, for example aarch64-linux-gnu")
+  set(HARVUNE_TOOLCHAIN_MISSING "HARVUNE_TRIPLET is missing: linux-cross.cmake builds for "
+    "the target it names, for example -DHARVUNE_TRIPLET=aarch64-linux-gnu")
+  string(CONCAT HARVUNE_TOOLCHAIN_MISSING ${HARVUNE_TOOLCHAIN_MISSING})
+  include(${CMAKE_CURRENT_LIST_DIR}/stand-in.cmake)
+  return()
 endif()
 # The compiler checks configure projects of their own, which must see it too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HARVUNE_TRIPLET)

@@ -54,8 +54,11 @@ set(CMAKE_EXECUTABLE_SUFFIX_C .wasm)
 set(cxx_over_libc ${CMAKE_CURRENT_LIST_DIR}/cxx-over-libc)
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem \"${cxx_over_libc}\" -fno-exceptions -fno-rtti")
 # Stripped as they are linked, as no debug package takes their names.  The
-# link is given the compile flags too, of which it uses none.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib++ -fuse-ld=lld -Wl,--strip-all \
+# link is given the compile flags too, and clang, linking with an -O other
+# than -O0 last, runs binaryen's wasm-opt on the program whenever it finds
+# one on PATH; the -O0 here, after them, keeps that out, so that the
+# programs are the same bytes whatever else is installed.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib++ -fuse-ld=lld -Wl,--strip-all -O0 \
 -Wno-unused-command-line-argument")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
