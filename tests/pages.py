@@ -7,7 +7,9 @@ The places: the README's section on each program, its manual page, its
 usage (what the built program writes for --help) and the comment at the top
 of its source.  The notes in the Windows, DOS and WebAssembly packages give
 the statuses of their platforms, which have no signals: the same less 141
-and 153.
+and 153.  And every version that the README and the pages under docs/ give
+beside the name (harvune 1.0.0, harvune-1.0.0-Linux.tar.gz,
+harvune_1.0.0_amd64.deb) is the one that CMakeLists.txt's project() sets.
 
 Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
   SOURCE   the top of the source tree
@@ -115,8 +117,33 @@ def dos_names(top):
                     if line.strip() and not line.startswith("#"))
 
 
-def check(top, programs):
+# A version beside the project's name, as a file name or --version shows it.
+VERSION = re.compile(r"\bharvune(?:16)?[-_ ](\d+(?:\.\d+)+)")
+
+
+def versions(top):
+    """The faults of the versions that the README and docs/ give."""
+    with open(os.path.join(top, "CMakeLists.txt")) as f:
+        project = re.search(r"project\(harvune\s+VERSION\s+([\d.]+)",
+                            f.read()).group(1)
+    docs = os.path.join(top, "docs")
+    pages = ["README.md"] + sorted(
+        os.path.join("docs", name) for name in os.listdir(docs)
+        if name.endswith(".md"))
     faults = []
+    for page in pages:
+        with open(os.path.join(top, page)) as f:
+            found = VERSION.findall(f.read())
+        if page == "README.md" and not found:
+            faults.append("README.md gives no version")
+        for version in sorted(set(found) - {project}):
+            faults.append("%s gives the version %s, want %s, as project() "
+                          "sets it" % (page, version, project))
+    return faults
+
+
+def check(top, programs):
+    faults = versions(top)
     for program, path in programs.items():
         places = {
             "README.md": readme(top, program),

@@ -89,6 +89,7 @@ UNREAD = [
     ("0X at the end", b"0X", b"", 0, 2),
     ("-0x at the end", b"-0x", b"", 0, 3),
     ("the space after a sign", b"+ 9", b"", 0, 1),
+    ("a second sign after white space", b"\t-+9", b"", 0, 2),
 ]
 
 

@@ -95,6 +95,7 @@ UNREAD = [
     ("the line end after leading zeros", b"  0009\n", b"5 9\n", 0, 6),
     ("nothing after the last digit", b"9", b"5 9\n", 0, 1),
     ("the letter after a sign", b"+x9", b"", 2, 1),
+    ("a second sign after white space", b" +-9", b"", 2, 2),
     ("the byte after a number with no answer", b"7,9", b"", 1, 1),
     ("the letter after a number out of range", b"9" * 20 + b"x9", b"", 2, 20),
     ("the letter after a negative number out of range",
