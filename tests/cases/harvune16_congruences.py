@@ -31,8 +31,8 @@ def cases(program):
                     name = "%d as %s%s %d" % (target, sign.decode(), base, x)
                     made.append(Case(name, Pipe(sign + form % x + b"\n"),
                                      line, 0))
-                    for m in (x - 1, x + 1):
-                        made.append(Case("next to " + name,
+                    for side, m in (("below", x - 1), ("above", x + 1)):
+                        made.append(Case("one %s %s" % (side, name),
                                          Pipe(sign + form % m + b"\n"),
                                          b"", 0))
     return made

@@ -38,9 +38,9 @@ def cases(program):
     for n, (name, k, br) in sorted(found.items()):
         made.append(Case("%s pass %d" % (name, k), Pipe(b"%d\n" % n),
                          b"%d %d\n" % (br, n), 0))
-        for m in (n - 1, n + 1):
+        for side, m in (("below", n - 1), ("above", n + 1)):
             if m not in found:
                 status = 1 if m <= MAX else 2
-                made.append(Case("next to %s pass %d" % (name, k),
+                made.append(Case("one %s %s pass %d" % (side, name, k),
                                  Pipe(b"%d\n" % m), b"", status))
     return made

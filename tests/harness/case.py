@@ -211,10 +211,14 @@ class Result:
     offset   where a File input's offset stood afterwards, else None
     fault    why the run could not be made or finished (a run that did
              not end, say), else None; the rest then counts for nothing
+    case     the name of the case that was run, which the platform gives
+             where it runs it, so that the harness matches each result to
+             its case by name, not by its place in a list
     """
 
     def __init__(self, out=b"", status=None, err=b"", early=None,
-                 offset=None, fault=None):
+                 offset=None, fault=None, case=None):
+        self.case = case
         self.out = out
         self.status = status
         self.err = err

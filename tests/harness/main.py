@@ -12,8 +12,8 @@ Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
                      all of its cases need some facilities
   --platform P       the file of tests/platforms/ that runs them, which
                      says what the programs say there (SAYS)
-  --facts FILE       what the build told the program (PROGRAM.json): its
-                     name and version
+  --facts FILE       what the build told the program (PROGRAM.json), of
+                     which the tests take its name alone
   --memory-limit KIB a memory limit the program runs within: the cases that
                      need one run so
   --helper NAME=PATH a program of the tests' own that the platform uses
@@ -143,6 +143,28 @@ def reason(needs, offered):
     return "needs %s" % " and ".join(missing) if missing else None
 
 
+def by_case(cases, results):
+    """Each case's result, by the name that the result gives; the script
+    fails in one line unless every case has exactly one."""
+    named = {}
+    for result in results:
+        if result.case in named:
+            print("FAIL the platform gave two results for %r" % result.case)
+            sys.exit(1)
+        named[result.case] = result
+    asked = [case.name for case in cases]
+    for name in named:
+        if name not in asked:
+            print("FAIL the platform gave a result for %r, which it was not "
+                  "given" % name)
+            sys.exit(1)
+    for name in asked:
+        if name not in named:
+            print("FAIL the platform gave no result for %r" % name)
+            sys.exit(1)
+    return named
+
+
 def run_cases(platform, opts):
     module = load_cases(opts.cases)
     offered = features(platform, opts)
@@ -152,6 +174,11 @@ def run_cases(platform, opts):
               "SKIP every case: %s" % whole)
         sys.exit(0)
     cases = module.cases(Program(opts.facts, platform.SAYS))
+    names = [case.name for case in cases]
+    for name in names:
+        if names.count(name) > 1:
+            print("FAIL two cases are named %r" % name)
+            sys.exit(1)
     skipped = [(case, reason(case.needs(), offered)) for case in cases]
     runnable = [case for case, why in skipped if not why]
     for case, why in skipped:
@@ -163,14 +190,10 @@ def run_cases(platform, opts):
     missing = platform.check() if hasattr(platform, "check") else None
     if missing:
         sys.exit(missing)
-    results = platform.run(opts, runnable)
-    if len(results) != len(runnable):
-        print("FAIL the platform gave %d results for %d cases"
-              % (len(results), len(runnable)))
-        sys.exit(1)
+    named = by_case(runnable, platform.run(opts, runnable))
     failed = 0
-    for case, result in zip(runnable, results):
-        fault = compare(case, offered, result)
+    for case in runnable:
+        fault = compare(case, offered, named[case.name])
         if fault:
             failed += 1
             print("FAIL %s (input %r): %s" % (case.name, case.data[:60], fault))

@@ -3,6 +3,10 @@
 promise that it says there."""
 
 import json
+import os
+
+README = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "README.md")
 
 
 class Says:
@@ -36,15 +40,30 @@ class Says:
         return self.manual.format(program=program)
 
 
+def documented_version():
+    """The version that the README's example of --version shows, on the
+    line after "$ harvune --version": every program of the project has
+    it."""
+    with open(README, encoding="utf-8") as f:
+        lines = [line.strip() for line in f]
+    for line, after in zip(lines, lines[1:]):
+        words = after.split()
+        if line == "$ harvune --version" and len(words) == 2 and \
+                words[0] == "harvune":
+            return words[1]
+    raise SystemExit("README.md shows no version after $ harvune --version")
+
+
 class Program:
-    """The program: its name and version, which the build gives
-    (PROGRAM.json), and what it must say on the platform (a Says)."""
+    """The program: its name, which the build gives (PROGRAM.json), the
+    version the README shows, and what it must say on the platform (a
+    Says)."""
 
     def __init__(self, facts_path, says):
         with open(facts_path) as f:
             facts = json.load(f)
         self.name = facts["program"]
-        self.version = facts["version"]
+        self.version = documented_version()
         self.says = says
 
     @property

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Drives the page in headless Chromium, through puppeteer-core: node
-// browser.mjs REQUEST > ANSWER, both JSON, the first in a file.  REQUEST holds the page's
-// path, the browser's, the program whose answers are read, and the cases:
-// each the text for the text box and the option (none, "--help" or
-// "--version") of a run.  ANSWER holds, for each case, what the page shows
-// for the program (its line, or the text of an option) and its status,
-// and every request the page made but its own, every line it wrote to
-// the browser's console and every line the browser logged for it.  With "screenshot" in REQUEST, the page for 39 is
+// browser.mjs REQUEST > ANSWER, both JSON, the first in a file.  REQUEST
+// holds the page's path, the browser's, the program whose answers are
+// read, and the cases: each its name, the text for the text box and the
+// option (none, "--help" or "--version") of a run.  ANSWER holds, for each
+// case, its name, what the page shows for the program (its line, or the
+// text of an option) and its status, and every request the page made but
+// its own, every line it wrote to the browser's console and every line the
+// browser logged for it.  With "screenshot" in REQUEST, the page for 39 is
 // also saved there as a PNG.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -49,7 +50,7 @@ try {
   await page.goto(url, { waitUntil: "load" });
   await page.waitForSelector("#run:not([disabled])");
   const results = await page.evaluate((program, cases) => cases.map(
-    ({ text, option }) => {
+    ({ name, text, option }) => {
       if (option) {
         document.getElementById(`${program}${option.slice(1)}`).click();
       } else {
@@ -58,7 +59,7 @@ try {
       }
       const shown = option ? `${program}-text` : `${program}-line`;
       const status = document.getElementById(`${program}-status`);
-      return { shown: document.getElementById(shown).textContent,
+      return { name, shown: document.getElementById(shown).textContent,
         status: Number(status.dataset.status),
         error: document.querySelector("#search .error")?.textContent ?? null };
     }), request.program, request.cases);

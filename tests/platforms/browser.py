@@ -87,19 +87,21 @@ def drive(program, cases, screenshot=None):
 
 
 def run(opts, cases):
-    asked = [{"text": case.data.decode().rstrip("\n"), "option":
-              case.args[0] if case.args else None} for case in cases]
+    asked = [{"name": case.name, "text": case.data.decode().rstrip("\n"),
+              "option": case.args[0] if case.args else None}
+             for case in cases]
     shown, problems = drive(opts.command[-1], asked)
     if shown is None:
-        return [Result(fault=problems[0])] * len(cases)
+        return [Result(fault=problems[0], case=case.name) for case in cases]
+    options = {case.name: case.args for case in cases}
     results = []
-    for case, seen in zip(cases, shown):
-        if case.args:
+    for seen in shown:
+        if options.get(seen["name"]):
             out = seen["shown"].encode()
         else:
             out = b"" if seen["shown"] == "no answer" else \
                 seen["shown"].encode() + b"\n"
-        result = Result(out, seen["status"])
+        result = Result(out, seen["status"], case=seen["name"])
         if seen["error"]:
             result.fault = "the page says: %s" % seen["error"]
         results.append(result)

@@ -49,8 +49,9 @@ def run_one(exe, case):
     settings.update(dos.faults(case))
     ran = dos_host.run(exe, dos_host.Dos(**settings))
     if ran.fault:
-        return Result(fault="%s (stdout %r)" % (ran.fault, ran.out[1][:60]))
-    return Result(ran.out[1], ran.status, ran.out[2])
+        return Result(fault="%s (stdout %r)" % (ran.fault, ran.out[1][:60]),
+                      case=case.name)
+    return Result(ran.out[1], ran.status, ran.out[2], case=case.name)
 
 
 def run(opts, cases):

@@ -155,11 +155,12 @@ def read_results(drive, results, cases):
         kept = case.stdout is not c.FULL
         if name not in statuses or (kept and not os.path.exists(out)):
             results.append(Result(fault="no result: DOSBox %s" % (
-                "skipped the case" if ended else "stopped before its end")))
+                "skipped the case" if ended else "stopped before its end"),
+                case=case.name))
             continue
         got = b""
         if kept:
             with open(out, "rb") as f:
                 got = f.read()
-        results.append(Result(got, statuses[name]))
+        results.append(Result(got, statuses[name], case=case.name))
     return results

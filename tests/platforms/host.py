@@ -52,7 +52,16 @@ def shell_steps(case, memory_kib):
 
 
 def run(command, case, memory_kib=None, env=None):
-    """Runs command with the case's arguments; returns its Result."""
+    """Runs command with the case's arguments; returns its Result, which
+    names the case."""
+    result = run_in_modes(command, case, memory_kib, env)
+    result.case = case.name
+    return result
+
+
+def run_in_modes(command, case, memory_kib, env):
+    """The Result of the run, in the case's modes of standard input and
+    output."""
     if isinstance(case.stdin, c.HeldOpen):
         return run_held_open(command, case, env)
     if isinstance(case.stdin, c.HangUp):
