@@ -5,8 +5,7 @@ processor older than the 386.  A failed read or a write that does not take
 the whole line ends with status 2, as elsewhere; a short write cannot be
 taken back, so the part DOS took stays written."""
 
-from harness.case import Pipe
-from platforms.dos import DOS_FAULTS, DosCase
+from harness.case import DOS_FAULTS, Case, Pipe
 
 PROGRAMS = ("harvune", "harvune16")
 REQUIRES = {DOS_FAULTS}
@@ -19,10 +18,10 @@ LINE = b"5 9\n"
 def read_faults(data):
     """One byte a read, and a read that fails at each read in turn, up to
     the one of the byte after the number."""
-    made = [DosCase("one byte a read", Pipe(data), LINE, 0,
-                    faults={"chunk": 1})]
+    made = [Case("one byte a read", Pipe(data), LINE, 0,
+                 faults={"chunk": 1})]
     for k in range(1, len(data) + 1):
-        made.append(DosCase("one byte a read, read %d of %r fails" % (
+        made.append(Case("one byte a read, read %d of %r fails" % (
             k, data), Pipe(data), b"", 2,
             faults={"chunk": 1, "fail_reads": (k,)}))
     return made
@@ -43,21 +42,21 @@ def write_faults(program):
         for how, told in (("error", "carry set, AX an error code"),
                           ("count", "carry set, AX the count asked"),
                           ("full", "a full disk, nothing taken")):
-            made.append(DosCase("%s, a write with %s" % (what, told),
-                                Pipe(b"9\n"), b"", 2, args=args,
-                                faults={"write": how}))
+            made.append(Case("%s, a write with %s" % (what, told),
+                             Pipe(b"9\n"), b"", 2, args=args,
+                             faults={"write": how}))
         if out is not None:
-            made.append(DosCase("%s, a short write keeps what DOS took"
-                                % what, Pipe(b"9\n"), out[:-1] + b"\r", 2,
-                                args=args, faults={"write": "short"}))
+            made.append(Case("%s, a short write keeps what DOS took"
+                             % what, Pipe(b"9\n"), out[:-1] + b"\r", 2,
+                             args=args, faults={"write": "short"}))
     return made
 
 
 def old_processors():
     """On an 8086 or a 286 the one line and status 2, before any
     instruction that processor lacks."""
-    return [DosCase("on an %s" % cpu, Pipe(b"9\n"), OLD_CPU, 2,
-                    faults={"cpu": cpu})
+    return [Case("on an %s" % cpu, Pipe(b"9\n"), OLD_CPU, 2,
+                 faults={"cpu": cpu})
             for cpu in ("8086", "286")]
 
 

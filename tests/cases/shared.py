@@ -7,7 +7,6 @@ from cases.usage import usage
 from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, SIGPIPE, SIGXFSZ,
                           SLOW, Case, Closed, Either, File, HangUp, HeldOpen,
                           Late, Pipe, Unreadable)
-from platforms.dos import DosCase
 
 
 def shared(program, answered, line, unanswered, status):
@@ -29,8 +28,8 @@ def shared(program, answered, line, unanswered, status):
     yes = Pipe(answered)
     return [
         Case("--help", yes, help_text, 0, args=["--help"]),
-        DosCase("--help after a tab", yes, help_text, 0, args=["--help"],
-                tab=True),
+        Case("--help after a tab", yes, help_text, 0, args=["--help"],
+             tab=True),
         Case("/? where it asks for help", yes, slash, 0, args=["/?"]),
         Case("/? with another argument is ignored", yes, line, 0,
              args=["/?", "x"]),
@@ -95,16 +94,16 @@ def tails(answered, line, usage):
     # of argv, and no CR, for which no room is left.
     full = b"\x7f" + b" ".join([b"x"] * 64)
     return [
-        DosCase("a command tail whose length counts its CR", yes, usage, 0,
-                tail=b"\x08 --help\r\r"),
-        DosCase("a command tail with a tab at its end", yes, usage, 0,
-                tail=b"\x08 --help\t\r"),
-        DosCase("a command tail whose length byte has bit 7 set", yes, usage,
-                0, tail=b"\x87 --help\r x y"),
-        DosCase("words left after the tail's CR are not read", yes, usage, 0,
-                tail=b"\x07 --help\r 25 x\r"),
-        DosCase("a command tail of 127 characters, 64 words", yes, line, 0,
-                tail=full),
+        Case("a command tail whose length counts its CR", yes, usage, 0,
+             tail=b"\x08 --help\r\r"),
+        Case("a command tail with a tab at its end", yes, usage, 0,
+             tail=b"\x08 --help\t\r"),
+        Case("a command tail whose length byte has bit 7 set", yes, usage,
+             0, tail=b"\x87 --help\r x y"),
+        Case("words left after the tail's CR are not read", yes, usage, 0,
+             tail=b"\x07 --help\r 25 x\r"),
+        Case("a command tail of 127 characters, 64 words", yes, line, 0,
+             tail=full),
     ]
 
 

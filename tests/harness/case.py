@@ -53,6 +53,8 @@ ARGUMENTS = Facility("arguments",
                      "arguments other than --help or --version alone")
 FILE_OFFSET = Facility("offset",
                        "an input file's offset left where reading stopped")
+COMMAND_TAILS = Facility("tails", "command tails")
+DOS_FAULTS = Facility("dos-faults", "DOS calls made to fail")
 # What the platform does, which changes a result rather than whether a case
 # can run.
 SIGPIPE = Facility("sigpipe", "SIGPIPE, which ends a program whose output's "
@@ -158,10 +160,18 @@ class Case:
     limited  the program runs within the platform's memory limit
     offset   where the offset of a File input must stand once the program
              has ended: on the byte after what it took
+    tab      a tab, not a space, stands before the arguments where the
+             command line is one line of text, as on DOS; elsewhere the
+             arguments are as they are
+    tail     the command tail that a DOS parent passes, its length byte
+             first, in place of the arguments (COMMAND_TAILS)
+    faults   how DOS's own calls answer, a failing read or write, say: the
+             settings of the DOS that runs the program (DOS_FAULTS)
     """
 
     def __init__(self, name, stdin, out, status, args=(), stdout=PIPE,
-                 limited=False, offset=None):
+                 limited=False, offset=None, tab=False, tail=None,
+                 faults=None):
         self.name = name
         self.stdin = stdin
         self.out = out
@@ -170,6 +180,9 @@ class Case:
         self.stdout = stdout
         self.limited = limited
         self.offset = offset
+        self.tab = tab
+        self.tail = tail
+        self.faults = faults or {}
 
     @property
     def data(self):
@@ -186,6 +199,10 @@ class Case:
             needed.add(MEMORY_LIMIT)
         if self.offset is not None:
             needed.add(FILE_OFFSET)
+        if self.tail is not None:
+            needed.add(COMMAND_TAILS)
+        if self.faults:
+            needed.add(DOS_FAULTS)
         return needed - {None}
 
 

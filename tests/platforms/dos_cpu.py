@@ -15,7 +15,7 @@ from platforms import dos, dos_host
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
-            c.FULL_OUTPUT, c.CLOSED_STREAM, dos.COMMAND_TAILS, dos.DOS_FAULTS,
+            c.FULL_OUTPUT, c.CLOSED_STREAM, c.COMMAND_TAILS, c.DOS_FAULTS,
             c.CRLF}
 SAYS = dos.SAYS
 
@@ -27,11 +27,11 @@ def check():
 def tail(case):
     """The command tail at 80h of the prefix: the case's own, or as DOS's
     shell passes the arguments: their length, their text and a CR."""
-    if dos.tail(case) is not None:
-        return dos.tail(case)
+    if case.tail is not None:
+        return case.tail
     text = b""
     if case.args:
-        text = (b"\t" if dos.tab(case) else b" ") + " ".join(
+        text = (b"\t" if case.tab else b" ") + " ".join(
             case.args).encode()
     return bytes([len(text)]) + text + b"\r"
 
@@ -46,7 +46,7 @@ def run_one(exe, case):
         settings["write"] = "full"
     elif case.stdout is c.CLOSED:
         settings["write"] = "error"
-    settings.update(dos.faults(case))
+    settings.update(case.faults)
     ran = dos_host.run(exe, dos_host.Dos(**settings))
     if ran.fault:
         return Result(fault="%s (stdout %r)" % (ran.fault, ran.out[1][:60]),

@@ -19,7 +19,7 @@ from harness import case as c
 from harness.case import TIMEOUT, Result
 from platforms import dos
 
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, dos.COMMAND_TAILS,
+FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
             c.CRLF}
 SAYS = dos.SAYS
 HELPERS = {"launch": "launch.c"}
@@ -92,10 +92,10 @@ def run_dosbox(command, env, results):
 
 def batch_line(case, name):
     """The line of the batch file that runs the case."""
-    if dos.tail(case) is not None:
+    if case.tail is not None:
         command = "LAUNCH.EXE TAIL\\%s.BIN" % name
     else:
-        blank = "\t" if dos.tab(case) else " "
+        blank = "\t" if case.tab else " "
         command = "PROG.EXE" + blank + " ".join(case.args)
     out = "COM1" if case.stdout is c.FULL else "OUT\\%s.TXT" % name
     return "%s < IN\\%s.TXT > %s" % (command, name, out)
@@ -112,9 +112,9 @@ def run_batch(dosbox, exe, work, opts, cases):
         name = "C%04d" % i
         with open(os.path.join(drive, "IN", name + ".TXT"), "wb") as f:
             f.write(case.data)
-        if dos.tail(case) is not None:
+        if case.tail is not None:
             with open(os.path.join(drive, "TAIL", name + ".BIN"), "wb") as f:
-                f.write(dos.tail(case))
+                f.write(case.tail)
         batch.append(batch_line(case, name))
         # IF ERRORLEVEL N means "at least N"; 3 stands for 3 or more.
         batch.append("IF ERRORLEVEL 3 ECHO %s 3 >> RES.TXT" % name)
