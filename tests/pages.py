@@ -7,9 +7,11 @@ The places: the README's section on each program, its manual page, its
 usage (what the built program writes for --help) and the comment at the top
 of its source.  The notes in the Windows, DOS and WebAssembly packages give
 the statuses of their platforms, which have no signals: the same less 141
-and 153.  And every version that the README and the pages under docs/ give
-beside the name (harvune 1.0.0, harvune-1.0.0-Linux.tar.gz,
-harvune_1.0.0_amd64.deb) is the one that CMakeLists.txt's project() sets.
+and 153.  The README's and the manual pages' tables give 129 too, for a
+hang-up of the terminal, which the usage leaves to them.  And every
+version that the README and the pages under docs/ give beside the name
+(harvune 1.0.0, harvune-1.0.0-Linux.tar.gz, harvune_1.0.0_amd64.deb) is the
+one that CMakeLists.txt's project() sets.
 
 Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
   SOURCE   the top of the source tree
@@ -41,6 +43,10 @@ DETAILS = {
 }
 STATUSES = {"harvune": {0, 1, 2, 141, 153}, "harvune16": {0, 2, 141, 153}}
 SIGNALS = {141, 153}
+# What a hang-up of the controlling terminal gives, which the status tables
+# of the README and the manual pages give, and the usage and the comment
+# leave to them.
+HANG_UP = {129}
 # A number standing alone: not part of 64-bit, 2^32 or 1.0.0.
 NUMBER = re.compile(r"(?<![\w^.\-])(\d+)(?![\w^.\-])")
 
@@ -152,9 +158,12 @@ def check(top, programs):
             "the comment atop %s.cpp" % program: comment(top, program),
         }
         for place, (text, statuses) in places.items():
-            if statuses != STATUSES[program]:
+            want = STATUSES[program]
+            if place == "README.md" or place.endswith(".1.in"):
+                want = want | HANG_UP
+            if statuses != want:
                 faults.append("%s gives the statuses %s, want %s" % (
-                    place, sorted(statuses), sorted(STATUSES[program])))
+                    place, sorted(statuses), sorted(want)))
             rules = RULES[program]
             if not place.endswith("--help"):
                 rules = rules + DETAILS[program]

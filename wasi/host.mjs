@@ -8,8 +8,8 @@
 // node:process, whose named exports read process.stdin and the others:
 // that would make Node switch each pipe and socket to non-blocking, and
 // the program's first read that found nothing yet would fail.
-import { closeSync, fstatSync, openSync, readFileSync, statSync, writeSync }
-  from "node:fs";
+import { closeSync, constants, fstatSync, openSync, readFileSync, statSync,
+  writeSync } from "node:fs";
 import { basename } from "node:path";
 
 // The field name of what Linux tells of descriptor fd in
@@ -46,7 +46,11 @@ function closed(fd) {
 //   the closed stream;
 // - for a terminal, a description of its own: Node sets each terminal back
 //   at exit as it found it, and aborts when the terminal has hung up, but
-//   leaves alone a descriptor that has been closed, as fd then is;
+//   leaves alone a descriptor that has been closed, as fd then is.  It is
+//   opened with O_NOCTTY: in a session with no controlling terminal (after
+//   setsid), an open without it would make the terminal Node's, whose
+//   hang-up would then end Node by SIGHUP, where the native program sees
+//   a read fail;
 // - for anything else, fd itself, at its offset, blocking as it was given.
 function stream(fd, flags) {
   if (closed(fd)) {
@@ -54,7 +58,8 @@ function stream(fd, flags) {
   }
   if (fstatSync(fd).isCharacterDevice()) {
     try {
-      return [openSync(`/dev/fd/${fd}`, flags), fd];
+      const access = flags === "r" ? constants.O_RDONLY : constants.O_WRONLY;
+      return [openSync(`/dev/fd/${fd}`, access | constants.O_NOCTTY), fd];
     } catch {
       // Then Node may abort at exit should the terminal hang up.
     }

@@ -59,6 +59,8 @@ def shared(program, answered, line, unanswered, status):
         Case("no answer, standard output closed", Pipe(unanswered), b"",
              status, stdout=CLOSED),
         Case("a read error after the digits", HangUp(answered), b"", 2),
+        Case("a read error after the digits, in a session of its own",
+             HangUp(answered, alone=True), b"", 2),
         Case("answer cannot be written", yes, b"", 2, stdout=FULL),
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,
              stdout=FULL),

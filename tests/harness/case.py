@@ -103,9 +103,15 @@ class HeldOpen(Input):
 
 class HangUp(Input):
     """A terminal that holds data and hangs up once the program is blocked
-    in its next read, so that this read fails."""
+    in its next read, so that this read fails; with alone, the program
+    runs in a session of its own, which has no controlling terminal, as
+    after setsid, so that a terminal it opens could become one."""
 
     needs = HANG_UP
+
+    def __init__(self, data=b"", alone=False):
+        super().__init__(data)
+        self.alone = alone
 
 
 class Late(Input):

@@ -264,7 +264,8 @@ def run_hang_up(command, case, env):
                           "written to it" % len(case.data))
         proc = subprocess.Popen(command + case.args, stdin=slave,
                                 stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env)
+                                stderr=subprocess.PIPE, env=env,
+                                start_new_session=case.stdin.alone)
         # A read that starts after the hang-up sees the end of input, not
         # an error; so the hang-up waits for a read in progress, or for the
         # exit of a program that makes none.
