@@ -19,12 +19,6 @@ result that depends on one (Either) is what the platform's facilities make
 it.
 """
 
-# Seconds a run may take.  A run takes a few milliseconds, even on a busy
-# machine or under an emulator; one that has not ended after this hangs, and
-# its case fails.
-TIMEOUT = 10
-
-
 class Facility:
     """What a platform can set up or does: name, a short identifier;
     sentence, what it is, which is the reason that a case that needs it is

@@ -27,10 +27,14 @@ if (process.getuid?.() === 0) {
   args.push("--no-sandbox");
 }
 const problems = [];
+// No limit of time of puppeteer's own: the tests tell a page that hangs
+// by what its processes do, which a busy machine does not change.
 const browser = await puppeteer.launch({ executablePath: request.browser,
-  headless: true, userDataDir: profile, args });
+  headless: true, userDataDir: profile, args, timeout: 0,
+  protocolTimeout: 0 });
 try {
   const page = await browser.newPage();
+  page.setDefaultTimeout(0);
   // The page must work from disk with the network off.
   await page.setOfflineMode(true);
   await page.setViewport({ width: 800, height: 900 });

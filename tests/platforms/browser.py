@@ -26,8 +26,9 @@ import struct
 import subprocess
 import tempfile
 
-from harness.case import TIMEOUT, Result
-from platforms import wasi
+from harness.case import Result
+from harness.watch import Watch
+from platforms import host, wasi
 
 EMULATOR = False
 FEATURES = set()
@@ -68,21 +69,21 @@ def drive(program, cases, screenshot=None):
     name = os.path.basename(program).rsplit(".", 1)[0]
     request = {"page": page_of(program), "browser": browser(),
                "program": name, "cases": cases, "screenshot": screenshot}
-    # A case takes some milliseconds; the browser's start some seconds.
-    limit = TIMEOUT * 6 + len(cases)
+    # The driver and the browser's processes are one run, watched whole;
+    # the browser's start takes some seconds of processor time.
     with tempfile.NamedTemporaryFile("w", suffix=".json") as f:
         json.dump(request, f)
         f.flush()
-        try:
-            ran = subprocess.run(["node", DRIVER, f.name],
-                                 stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, timeout=limit)
-        except subprocess.TimeoutExpired:
-            return None, ["the driver did not end within %d s" % limit]
-    if ran.returncode != 0:
-        return None, ["the driver failed: %s" % ran.stderr.decode()[-600:]]
-    answer = json.loads(ran.stdout)
+        proc = subprocess.Popen(["node", DRIVER, f.name],
+                                stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        out, err, hung = host.collect(proc, watch=Watch(proc.pid, True, 6))
+    if hung:
+        return None, ["the driver and the browser: %s" % hung]
+    if proc.returncode != 0:
+        return None, ["the driver failed: %s" % err.decode()[-600:]]
+    answer = json.loads(out)
     return answer["results"], answer["problems"]
 
 

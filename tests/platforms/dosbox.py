@@ -13,10 +13,10 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 
 from harness import case as c
-from harness.case import TIMEOUT, Result
+from harness.case import Result
+from harness.watch import Watch
 from platforms import dos
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
@@ -67,14 +67,15 @@ def run(opts, cases):
 
 
 def run_dosbox(command, env, results):
-    """Runs DOSBox until it ends, or until a case has not ended TIMEOUT
-    seconds after the one before it (or after DOSBox started): each ended
-    case adds a line to results.  The limit follows progress, so that a
-    busy machine, which slows every case, never runs it out."""
+    """Runs DOSBox until it ends, or until the case it runs has hung
+    (harness.watch), counted from the end of the one before it (or from
+    DOSBox's start): each ended case adds a line to results.  The count
+    follows DOSBox's processor time, which a busy machine does not
+    change."""
     proc = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, env=env)
-    seen, deadline = 0, time.monotonic() + TIMEOUT
+    seen, watch = 0, Watch(proc.pid)
     while True:
         try:
             proc.wait(timeout=0.05)
@@ -83,8 +84,9 @@ def run_dosbox(command, env, results):
             pass
         size = os.path.getsize(results) if os.path.exists(results) else 0
         if size != seen:
-            seen, deadline = size, time.monotonic() + TIMEOUT
-        elif time.monotonic() >= deadline:
+            seen = size
+            watch.restart()
+        elif watch.hung():
             proc.kill()
             proc.wait()
             return

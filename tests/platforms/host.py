@@ -13,11 +13,13 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import tty
 
 from harness import case as c
-from harness.case import TIMEOUT, Result
+from harness.case import Result
+from harness.watch import LIMIT, Watch
 
 
 def status_of(returncode):
@@ -25,15 +27,40 @@ def status_of(returncode):
     return 128 - returncode if returncode < 0 else returncode
 
 
-def wait_until(test):
-    """Waits until test() holds; False when it still does not after
-    TIMEOUT seconds."""
-    deadline = time.monotonic() + TIMEOUT
+def wait_until(test, proc=None):
+    """Waits until test() holds; False when proc, the run that it waits
+    for, has hung first (harness.watch).  With no proc, the wait is for the
+    kernel's own work (a terminal's bytes passed on), which no load holds
+    up for LIMIT seconds."""
+    watch = Watch(proc.pid) if proc else None
+    deadline = time.monotonic() + LIMIT
     while not test():
-        if time.monotonic() >= deadline:
+        if watch.hung() if watch else time.monotonic() >= deadline:
             return False
         time.sleep(0.001)
     return True
+
+
+def collect(proc, data=None, watch=None):
+    """Gives proc data on its standard input, if it is a pipe, and collects
+    what it writes to its pipes until it ends: (out, err, None), or where
+    it hangs (harness.watch: watch, or else one of proc alone) ends it and
+    gives (None, None, why)."""
+    # communicate() runs in a thread of its own: called again after a
+    # timeout, it would write no more of the data.
+    got = []
+    talk = threading.Thread(target=lambda: got.extend(proc.communicate(data)))
+    talk.start()
+    watch = watch or Watch(proc.pid)
+    while True:
+        talk.join(0.05)
+        if not talk.is_alive():
+            return got[0], got[1], None
+        why = watch.hung()
+        if why:
+            proc.kill()
+            talk.join()
+            return None, None, why
 
 
 def shell_steps(case, memory_kib):
@@ -79,6 +106,7 @@ def run_in_modes(command, case, memory_kib, env):
     redirect = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE,
                 "env": env}
     source = None
+    data = None
     if isinstance(case.stdin, c.Unreadable):
         redirect["stdin"] = os.open("/", os.O_RDONLY)
         opened.append(redirect["stdin"])
@@ -90,7 +118,8 @@ def run_in_modes(command, case, memory_kib, env):
         source.seek(0)
         redirect["stdin"] = source
     else:
-        redirect["input"] = case.data
+        redirect["stdin"] = subprocess.PIPE
+        data = case.data
     written = None
     if case.stdout is c.FULL:
         redirect["stdout"] = os.open("/dev/full", os.O_WRONLY)
@@ -105,15 +134,15 @@ def run_in_modes(command, case, memory_kib, env):
     elif case.stdout is c.CLOSED:
         redirect["stdout"] = subprocess.DEVNULL
     try:
-        proc = subprocess.run(command + case.args, timeout=TIMEOUT,
-                              **redirect)
-    except subprocess.TimeoutExpired:
-        return Result(fault="no exit within %d s" % TIMEOUT)
+        proc = subprocess.Popen(command + case.args, **redirect)
     finally:
         for fd in opened:
             os.close(fd)
-    result = Result(proc.stdout if proc.stdout is not None else b"",
-                    status_of(proc.returncode), proc.stderr)
+    out, err, hung = collect(proc, data)
+    if hung:
+        return Result(fault=hung)
+    result = Result(out if out is not None else b"",
+                    status_of(proc.returncode), err)
     if written:
         written.seek(0)
         result.out = written.read()
@@ -127,29 +156,28 @@ def run_in_modes(command, case, memory_kib, env):
 
 def run_held_open(command, case, env):
     """Feeds the data but keeps standard input open until an answer has
-    arrived, or the time is up; then closes it.  What is written while the
-    input is open is the result's early output."""
+    arrived, or the program waits with none (harness.watch); then closes
+    it.  What is written while the input is open is the result's early
+    output."""
     proc = subprocess.Popen(command + case.args, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env=env)
     proc.stdin.write(case.data)
     proc.stdin.flush()
     early = b""
-    deadline = time.monotonic() + TIMEOUT
+    watch = Watch(proc.pid)
     while not early.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([proc.stdout], [], [], left)[0]:
-            break
+        if not select.select([proc.stdout], [], [], 0.05)[0]:
+            if watch.hung():
+                break
+            continue
         chunk = os.read(proc.stdout.fileno(), 4096)
         if not chunk:
             break
         early += chunk
-    try:  # closes standard input, then waits
-        rest, err = proc.communicate(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.communicate()
-        return Result(fault="no exit within %d s" % TIMEOUT)
+    rest, err, hung = collect(proc)  # closes standard input, then waits
+    if hung:
+        return Result(fault=hung)
     return Result(early + rest, status_of(proc.returncode), err, early=early)
 
 
@@ -222,9 +250,9 @@ def blocked_in(pid, numbers, target):
 
 def wait_blocked(proc, numbers, target):
     """Waits until proc has ended or is blocked in one of the system calls
-    numbers on target; False when neither happens within TIMEOUT seconds."""
+    numbers on target; False when it hangs first."""
     return wait_until(lambda: proc.poll() is not None or
-                      blocked_in(proc.pid, numbers, target))
+                      blocked_in(proc.pid, numbers, target), proc)
 
 
 def finish(proc, blocked, what, out=None):
@@ -232,15 +260,12 @@ def finish(proc, blocked, what, out=None):
     blocked tells whether it was seen blocked in what (a read of the
     terminal, say) or ended first.  out, where given, is what it wrote to
     its standard output, which is then no pipe."""
-    try:
-        piped, err = proc.communicate(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.communicate()
-        return Result(fault="no exit within %d s" % TIMEOUT)
+    piped, err, hung = collect(proc)
+    if hung:
+        return Result(fault=hung)
     if not blocked:
-        return Result(fault="within %d s the program neither ended nor was "
-                      "blocked in %s" % (TIMEOUT, what))
+        return Result(fault="the program hung before it ended or was "
+                      "blocked in %s" % what)
     return Result(piped if out is None else out, status_of(proc.returncode),
                   err)
 
@@ -271,7 +296,8 @@ def run_hang_up(command, case, env):
         # exit of a program that makes none.
         terminal = os.fstat(slave)
         blocked = wait_until(lambda: proc.poll() is not None or (
-            unread(slave) == 0 and blocked_in(proc.pid, known.reads, terminal)))
+            unread(slave) == 0 and blocked_in(proc.pid, known.reads,
+                                              terminal)), proc)
     finally:
         os.close(master)
         os.close(slave)
@@ -339,14 +365,17 @@ def run_slow(command, case, env):
             os.close(source)
         blocked = wait_blocked(proc, known.writes, target)
         # The socket ends when the program does.
-        mine.settimeout(TIMEOUT)
+        mine.settimeout(0.05)
         drained = b""
-        try:
-            while True:
+        watch = Watch(proc.pid)
+        while True:
+            try:
                 chunk = mine.recv(65536)
-                if not chunk:
+            except socket.timeout:
+                if watch.hung():
                     break
-                drained += chunk
-        except socket.timeout:
-            pass
+                continue
+            if not chunk:
+                break
+            drained += chunk
     return finish(proc, blocked, "a write to the socket", drained[held:])
