@@ -44,6 +44,3 @@ else()
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "dosbox not found: install Debian's dosbox")
 endif()
-# The tests run on two platforms: real DOS in DOSBox, and the tests' own DOS
-# on an emulated CPU (tests/platforms/dosbox.py and dos_cpu.py).
-set(HARVUNE_TEST_PLATFORMS dosbox dos_cpu)

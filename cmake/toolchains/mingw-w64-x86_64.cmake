@@ -52,5 +52,3 @@ elseif(NOT HARVUNE_SETARCH)
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${HARVUNE_SETARCH} -R ${HARVUNE_WINE})
 endif()
-# The tests' platform: tests/platforms/windows.py.
-set(HARVUNE_TEST_PLATFORMS windows)

@@ -73,4 +73,3 @@ else()
   # Told once, by the tests, which then fail with the same line.
   set(HARVUNE_EMULATOR_MISSING "node not found: install Debian's nodejs")
 endif()
-set(HARVUNE_TEST_PLATFORMS wasi wasi_shim browser)

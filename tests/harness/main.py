@@ -1,41 +1,49 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""The command line of tests/run.py: runs one file of cases on one
-platform and prints one line a failure, one a skipped case, and a summary.
+"""The command line of tests/run.py: chooses the platforms that apply to a
+build, runs one file of cases on one of them, and prints one line a
+failure, one a skipped case, and a summary.
 
-Usage: run.py CASES --platform P --facts FILE [OPTION...] -- COMMAND...
-       run.py CASES --platform P --facts FILE [OPTION...] --skipped
-       run.py --platform P (--check | --describe | --fixture NAME)
-                          [OPTION...] [-- COMMAND...]
+What the build knows it writes once, in its site file (SITE, tests/site.json
+in the build folder): the system, whether it is a port (dos, wasi), whether
+it is cross-compiled and links musl, the emulator or the line that names it
+missing, the programs' paths and their facts (PROGRAM.json), and a folder
+for what the tests keep.  Each file of tests/platforms/ says from the site
+whether it applies (applies), what the programs say there (SAYS), what it
+offers (FEATURES, or features(opts)) and how it runs a case (run).
+
+Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
+       run.py --site SITE --describe [--platforms P;...]
+       run.py --site SITE --platform P (--check | --fixture NAME)
+       run.py --site SITE --summary
        run.py --scripts
   CASES              a file of tests/cases/ that defines cases(program),
                      PROGRAMS, the programs it is for, and REQUIRES where
                      all of its cases need some facilities
-  --platform P       the file of tests/platforms/ that runs them, which
-                     says what the programs say there (SAYS)
-  --facts FILE       what the build told the program (PROGRAM.json), of
-                     which the tests take its name alone
-  --memory-limit KIB a memory limit the program runs within: the cases that
-                     need one run so
-  --helper NAME=PATH a program of the tests' own that the platform uses
-  --work DIR         a folder for what the platform keeps across scripts
-  --skipped          runs nothing; lists the cases that the platform cannot
-                     run, one a line, each with its reason
+  --platform P       the file of tests/platforms/ that runs them
+  --program NAME     the program that the cases run, of the site's
+  --helper N=PATH    a program of the tests' own that the platform uses
+  --describe         writes, as CMake's set() commands, the platforms that
+                     apply (platforms), the first of which runs the build's
+                     own emulator, if any, and for each P what the build
+                     must give it: the steps that set it up and clean it
+                     up for a whole run (P_fixtures: NAME, setup or
+                     cleanup, TIMEOUT) and the programs of the tests' own
+                     it needs built (P_helpers: NAME, SOURCE beside it); with
+                     --platforms, those named, each of which must apply,
+                     or one line says why not
   --check            exits 0, or 1 with one line naming what the platform
-                     needs and this interpreter or machine lacks
-  --describe         writes, as CMake's set() commands, what the build must
-                     give the platform: whether it runs the program under
-                     the emulator (emulator), the steps that set it up and
-                     clean it up for a whole run (fixtures: NAME, setup or
-                     cleanup, TIMEOUT), and the programs of the tests' own
-                     it needs built (helpers: NAME, SOURCE beside it)
+                     needs and this interpreter or machine lacks (a module,
+                     a runtime)
   --fixture NAME     runs one of the fixtures' steps
+  --summary          prints the cases that the scripts of the last run
+                     skipped, with their reasons
   --scripts          writes a line for each file of cases in tests/cases/:
                      its name, then the programs it is for
-  COMMAND            the program, after the emulator that runs it, if any
 """
 
 import concurrent.futures
 import importlib
+import json
 import os
 import re
 import signal
@@ -43,6 +51,9 @@ import sys
 
 from harness.case import compare
 from harness.program import Program
+
+PLATFORMS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+    __file__))), "platforms")
 
 
 def interrupted(kind, value, traceback):
@@ -59,39 +70,43 @@ def interrupted(kind, value, traceback):
 
 
 class Options:
+    """The command line, and what a platform is given from the site: the
+    command that runs the program (command: its emulator, if the platform
+    runs the build's, then the program), the program's facts, and the
+    folder of the platform's own (work)."""
+
     def __init__(self):
         self.cases = None
+        self.site = None
         self.platform = None
-        self.facts = None
-        self.memory_limit = None
+        self.platforms = None
+        self.program = None
         self.helpers = {}
-        self.work = None
-        self.skipped = False
         self.check = False
         self.describe = False
         self.fixture = None
+        self.summary = False
         self.scripts = False
         self.command = []
+        self.facts = None
+        self.work = None
 
 
 def parse_args(argv):
-    usage = __doc__.split("\n\n")[1]
+    usage = __doc__.split("\n\n")[2]
     opts = Options()
-    split = argv.index("--") if "--" in argv else len(argv)
-    words = argv[1:split]
-    opts.command = argv[split + 1:]
-    valued = {"--platform": "platform", "--facts": "facts",
-              "--work": "work", "--fixture": "fixture"}
+    words = argv[1:]
+    valued = {"--site": "site", "--platform": "platform",
+              "--platforms": "platforms", "--program": "program",
+              "--fixture": "fixture"}
     while words:
         word = words.pop(0)
         if word in valued and words:
             setattr(opts, valued[word], words.pop(0))
-        elif word == "--memory-limit" and words and words[0].isdigit():
-            opts.memory_limit = int(words.pop(0))
         elif word == "--helper" and words and "=" in words[0]:
             name, path = words.pop(0).split("=", 1)
             opts.helpers[name] = path
-        elif word in ("--skipped", "--check", "--describe", "--scripts"):
+        elif word in ("--check", "--describe", "--summary", "--scripts"):
             setattr(opts, word[2:], True)
         elif not word.startswith("-") and opts.cases is None:
             opts.cases = word
@@ -99,11 +114,13 @@ def parse_args(argv):
             sys.exit(usage)
     if opts.scripts:
         return opts
+    if not opts.site:
+        sys.exit(usage)
+    if opts.describe or opts.summary:
+        return opts
     if not opts.platform or not re.fullmatch(r"[a-z0-9_]+", opts.platform):
         sys.exit(usage)
-    platform_only = opts.check or opts.describe or opts.fixture
-    if not platform_only and (not opts.cases or not opts.facts or
-                              not (opts.command or opts.skipped)):
+    if not (opts.check or opts.fixture) and not (opts.cases and opts.program):
         sys.exit(usage)
     return opts
 
@@ -165,13 +182,31 @@ def by_case(cases, results):
     return named
 
 
+def skip_record(opts):
+    """The file in which a script's run keeps the cases it skipped, for the
+    summary after the whole run."""
+    script = os.path.splitext(os.path.basename(opts.cases))[0]
+    return os.path.join(opts.site_data["work"], "skipped", "%s %s %s" % (
+        opts.platform, opts.program, script.replace(opts.program + "_", "")))
+
+
+def keep_skipped(opts, skipped):
+    """Writes the skipped cases, (name, reason) each, for the summary."""
+    path = skip_record(opts)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(skipped, f)
+
+
 def run_cases(platform, opts):
+    """Runs the file of cases on the platform: decides which cases it can
+    run, runs them, and compares what each gave with what it wants."""
     module = load_cases(opts.cases)
     offered = features(platform, opts)
     whole = reason(getattr(module, "REQUIRES", ()), offered)
     if whole:
-        print("every case (%s)" % whole if opts.skipped else
-              "SKIP every case: %s" % whole)
+        print("SKIP every case: %s" % whole)
+        keep_skipped(opts, [["every case", whole]])
         sys.exit(0)
     cases = module.cases(Program(opts.facts, platform.SAYS))
     names = [case.name for case in cases]
@@ -183,11 +218,9 @@ def run_cases(platform, opts):
     runnable = [case for case, why in skipped if not why]
     for case, why in skipped:
         if why:
-            print("%s (%s)" % (case.name, why) if opts.skipped else
-                  "SKIP %s: %s" % (case.name, why))
-    if opts.skipped:
-        sys.exit(0)
-    missing = platform.check() if hasattr(platform, "check") else None
+            print("SKIP %s: %s" % (case.name, why))
+    keep_skipped(opts, [[case.name, why] for case, why in skipped if why])
+    missing = lacking(platform, opts)
     if missing:
         sys.exit(missing)
     named = by_case(runnable, platform.run(opts, runnable))
@@ -202,10 +235,101 @@ def run_cases(platform, opts):
     sys.exit(1 if failed else 0)
 
 
+def summary(site):
+    """The cases that the last run's scripts skipped: a line for each
+    platform and reason, then the cases of each script."""
+    folder = os.path.join(site["work"], "skipped")
+    grouped = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else ():
+        platform, program, script = name.split(" ")
+        with open(os.path.join(folder, name)) as f:
+            for case, why in json.load(f):
+                scripts = grouped.setdefault((platform, why), {})
+                scripts.setdefault("%s.%s" % (program, script), []).append(
+                    case)
+    if not grouped:
+        return
+    print("Cases that a platform cannot run, skipped, with the reason:")
+    for (platform, why), scripts in sorted(grouped.items()):
+        print("  %s %s:" % (platform, why))
+        for script, cases in sorted(scripts.items()):
+            print("    %s: %s" % (script, "; ".join(cases)))
+
+
 def each(run, cases, workers=8):
     """run(case) for every case, side by side: a list of what each found."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         return list(pool.map(run, cases))
+
+
+def platform_names():
+    return sorted(name[:-3] for name in os.listdir(PLATFORMS)
+                  if name.endswith(".py") and name != "__init__.py")
+
+
+def applying(site, asked):
+    """The platforms, by name, that apply to the build of site: those asked
+    for (a list of names), each of which must apply, or else all that do.
+    Those that run the build's emulator (or the program itself) come
+    first.  Exits with one line where a platform asked for is none, or
+    does not apply."""
+    known = platform_names()
+    chosen = []
+    for name in asked or known:
+        if name not in known:
+            sys.exit("no platform %s in tests/platforms/: there are %s" % (
+                name, ", ".join(n for n in known
+                                if hasattr(platform_of(n), "applies"))))
+        platform = platform_of(name)
+        if not hasattr(platform, "applies"):
+            if asked:
+                sys.exit("%s is no platform, but a part that platforms "
+                         "share" % name)
+            continue
+        if platform.applies(site):
+            chosen.append(name)
+        elif asked:
+            sys.exit("the platform %s does not apply to this build (%s)" % (
+                name, describe_site(site)))
+    if not chosen:
+        sys.exit("no platform of tests/platforms/ applies to this build (%s)"
+                 % describe_site(site))
+    return sorted(chosen, key=lambda n: (not emulated(platform_of(n)), n))
+
+
+def describe_site(site):
+    return "system %s%s" % (site["system"], ", port %s" % site["port"]
+                            if site["port"] else "")
+
+
+def platform_of(name):
+    return importlib.import_module("platforms." + name)
+
+
+def emulated(platform):
+    """Whether the platform runs the program through the build's emulator
+    (none where the build runs it itself), not a runner of its own."""
+    return getattr(platform, "EMULATOR", True)
+
+
+def lacking(platform, opts):
+    """The line that names what the platform needs and lacks, or None: its
+    module's own check, or the build's emulator, missing."""
+    if emulated(platform) and opts.site_data["emulator_missing"]:
+        return opts.site_data["emulator_missing"]
+    return platform.check() if hasattr(platform, "check") else None
+
+
+def describe(site, asked):
+    platforms = applying(site, asked)
+    print("set(platforms %s)" % " ".join(platforms))
+    for name in platforms:
+        platform = platform_of(name)
+        print("set(%s_fixtures %s)" % (name, " ".join(
+            "%s %s %d" % step for step in getattr(platform, "FIXTURES", ()))))
+        print("set(%s_helpers %s)" % (name, " ".join(
+            "%s %s" % pair for pair in getattr(platform, "HELPERS",
+                                               {}).items())))
 
 
 def main(argv):
@@ -214,19 +338,28 @@ def main(argv):
     if opts.scripts:
         list_scripts()
         sys.exit(0)
-    platform = importlib.import_module("platforms." + opts.platform)
+    with open(opts.site) as f:
+        site = json.load(f)
+    opts.site_data = site
+    if opts.summary:
+        summary(site)
+        sys.exit(0)
+    if opts.describe:
+        describe(site, opts.platforms.split(";") if opts.platforms else None)
+        sys.exit(0)
+    applying(site, [opts.platform])
+    platform = platform_of(opts.platform)
+    opts.work = os.path.join(site["work"], opts.platform)
+    # The fixtures run harvune16, the smaller program.
+    program = opts.program or "harvune16"
+    opts.command = (site["emulator"] if emulated(platform) else []) + [
+        site["programs"][program]]
+    opts.facts = site["facts"][program]
     if opts.check:
         missing = platform.check() if hasattr(platform, "check") else None
         if missing:
             print(missing)
         sys.exit(1 if missing else 0)
-    if opts.describe:
-        print("set(emulator %d)" % getattr(platform, "EMULATOR", True))
-        print("set(fixtures %s)" % " ".join(
-            "%s %s %d" % step for step in getattr(platform, "FIXTURES", ())))
-        print("set(helpers %s)" % " ".join(
-            "%s %s" % pair for pair in getattr(platform, "HELPERS", {}).items()))
-        sys.exit(0)
     if opts.fixture:
         sys.exit(platform.fixture(opts.fixture, opts))
     run_cases(platform, opts)

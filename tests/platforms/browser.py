@@ -39,6 +39,10 @@ SCREENSHOT = os.path.join(HERE, "..", "..", "docs", "harvune.png")
 FIXTURES = [("screenshot", "setup", 120)]
 
 
+def applies(site):
+    return site["port"] == "wasi"
+
+
 def browser():
     """Chromium: HARVUNE_CHROMIUM, or chromium on PATH."""
     return os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium")

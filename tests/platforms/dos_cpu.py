@@ -20,6 +20,10 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
 SAYS = dos.SAYS
 
 
+def applies(site):
+    return site["port"] == "dos"
+
+
 def check():
     return dos_host.MISSING if dos_host.unicorn is None else None
 

@@ -24,6 +24,11 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
 SAYS = dos.SAYS
 HELPERS = {"launch": "launch.c"}
 
+
+def applies(site):
+    return site["port"] == "dos"
+
+
 # DOSBox as the tests run it: no window, no sound, and the fastest core at a
 # fixed speed above what the machine can give, so that it never waits.  COM1
 # is DOSBox's dummy serial port, with nothing behind it: every write to it

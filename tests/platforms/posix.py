@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""A program of this machine, or of another architecture under its
-emulator: every case runs as a process of its own, side by side."""
+"""A program of a Unix machine, this one's or another architecture's under
+its emulator: every case runs as a process of its own, side by side."""
 
 import os
 import pty
@@ -17,6 +17,21 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
 # the manual page.
 SAYS = Says(command="{program}", slash_help=False, status="Exit status",
             signals=True, manual="{program}(1)")
+# As docs/building.md promises for the programs linked statically with
+# musl: run natively, they run within 256 KiB of address space, as after
+# ulimit -v 256.  Under an emulator the limit would bind the emulator.
+MEMORY_KIB = 256
+
+
+def applies(site):
+    return site["system"] not in ("Windows", "Generic")
+
+
+def memory_limit(opts):
+    """The memory limit, in KiB, that the cases that need one run within
+    on this build, or None."""
+    site = opts.site_data
+    return MEMORY_KIB if site["musl"] and not site["cross"] else None
 
 
 def has_terminals():
@@ -44,14 +59,12 @@ def watched(command):
 
 
 def features(opts):
-    """A memory limit binds the program only where it runs itself, not
-    under an emulator; the build gives one only then."""
     offered = set(FEATURES) | watched(opts.command)
-    if opts.memory_limit:
+    if memory_limit(opts):
         offered.add(c.MEMORY_LIMIT)
     return offered
 
 
 def run(opts, cases):
-    return each(lambda case: host.run(opts.command, case, opts.memory_limit),
-                cases)
+    limit = memory_limit(opts)
+    return each(lambda case: host.run(opts.command, case, limit), cases)

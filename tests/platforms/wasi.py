@@ -19,6 +19,10 @@ SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",
             signals=False, manual="README")
 
 
+def applies(site):
+    return site["port"] == "wasi"
+
+
 def features(opts):
     return set(FEATURES) | posix.watched(opts.command)
 

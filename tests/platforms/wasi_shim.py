@@ -22,6 +22,10 @@ RUNNER = os.path.join(HERE, "wasi_shim.mjs")
 PACKAGE = "@bjorn3/browser_wasi_shim"
 
 
+def applies(site):
+    return site["port"] == "wasi"
+
+
 def node():
     return shutil.which("node")
 

@@ -34,6 +34,10 @@ SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                       "wine-server")
 
 
+def applies(site):
+    return site["system"] == "Windows"
+
+
 def environment(opts):
     return dict(os.environ, WINEPREFIX=os.path.join(opts.work, "wineprefix"),
                 WINEDEBUG="-all")
