@@ -12,7 +12,7 @@ whether it applies (applies), what the programs say there (SAYS), what it
 offers (FEATURES, or features(opts)) and how it runs a case (run).
 
 Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
-       run.py --site SITE --describe [--platforms P;...]
+       run.py --site SITE --describe [--platforms P,...]
        run.py --site SITE --platform P (--check | --fixture NAME)
        run.py --site SITE --summary
        run.py --scripts
@@ -345,7 +345,7 @@ def main(argv):
         summary(site)
         sys.exit(0)
     if opts.describe:
-        describe(site, opts.platforms.split(";") if opts.platforms else None)
+        describe(site, opts.platforms.split(",") if opts.platforms else None)
         sys.exit(0)
     applying(site, [opts.platform])
     platform = platform_of(opts.platform)
