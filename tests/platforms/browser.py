@@ -14,13 +14,16 @@ arguments but an option alone: the cases that need more are skipped.  A
 case's line with no line end at its end is typed as it is, and the page
 adds one: as the README says, nothing after the byte that ends the number
 is read, and the end of the input ends a number, or the lack of one, as a
-line end does.  Its
-screenshot for 39 is taken once a run (the fixture "screenshot") and
+line end does.  The status is told in the README's words for the program.
+Its screenshot for 39 is taken once a run (the fixture "page") and
 compared with docs/harvune.png, loosely, since fonts differ: its width,
-its height within a third, and that it is no blank page."""
+its height within a third, and that it is no blank page; then the page
+tries a request of each kind, every one of which its policy must
+refuse."""
 
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -36,7 +39,10 @@ SAYS = wasi.SAYS
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "browser.mjs")
 SCREENSHOT = os.path.join(HERE, "..", "..", "docs", "harvune.png")
-FIXTURES = [("screenshot", "setup", 120)]
+FIXTURES = [("page", "setup", 120)]
+README = os.path.join(HERE, "..", "..", "README.md")
+# The kinds of request that the page tries, as browser.mjs names them.
+TRIES = ["fetch", "image", "style", "frame", "font"]
 
 
 def applies(site):
@@ -68,11 +74,13 @@ def page_of(program):
         os.path.abspath(program))), "harvune.html")
 
 
-def drive(program, cases, screenshot=None):
-    """What the page shows for each case, and the problems it met."""
+def drive(program, cases, screenshot=None, tries=False):
+    """What the page shows for each case, the problems it met, and with
+    tries the kinds of request that its policy refused."""
     name = os.path.basename(program).rsplit(".", 1)[0]
     request = {"page": page_of(program), "browser": browser(),
-               "program": name, "cases": cases, "screenshot": screenshot}
+               "program": name, "cases": cases, "screenshot": screenshot,
+               "tries": tries}
     # The driver and the browser's processes are one run, watched whole;
     # the browser's start takes some seconds of processor time.
     with tempfile.NamedTemporaryFile("w", suffix=".json") as f:
@@ -84,21 +92,33 @@ def drive(program, cases, screenshot=None):
                                 stderr=subprocess.PIPE)
         out, err, hung = host.collect(proc, watch=Watch(proc.pid, True, 6))
     if hung:
-        return None, ["the driver and the browser: %s" % hung]
+        return None, ["the driver and the browser: %s" % hung], None
     if proc.returncode != 0:
-        return None, ["the driver failed: %s" % err.decode()[-600:]]
+        return None, ["the driver failed: %s" % err.decode()[-600:]], None
     answer = json.loads(out)
-    return answer["results"], answer["problems"]
+    return answer["results"], answer["problems"], answer["refused"]
+
+
+def meanings(program):
+    """Each status of the program and its meaning, as the README's table
+    of exit statuses gives them."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text[text.index("\n## %s\n" % program):]
+    section = section[:section.index("\n## ", 1)]
+    return {int(status): meaning.replace("`", "") for status, meaning in
+            re.findall(r"^\| (\d+) \| (.*) \|$", section, re.M)}
 
 
 def run(opts, cases):
     asked = [{"name": case.name, "text": case.data.decode().rstrip("\n"),
               "option": case.args[0] if case.args else None}
              for case in cases]
-    shown, problems = drive(opts.command[-1], asked)
+    shown, problems, _ = drive(opts.command[-1], asked)
     if shown is None:
         return [Result(fault=problems[0], case=case.name) for case in cases]
     options = {case.name: case.args for case in cases}
+    words = meanings(os.path.basename(opts.command[-1]).rsplit(".", 1)[0])
     results = []
     for seen in shown:
         if options.get(seen["name"]):
@@ -107,8 +127,13 @@ def run(opts, cases):
             out = b"" if seen["shown"] == "no answer" else \
                 seen["shown"].encode() + b"\n"
         result = Result(out, seen["status"], case=seen["name"])
+        said = "exit status %d: %s" % (seen["status"], words.get(
+            seen["status"], "not one of the README's"))
         if seen["error"]:
             result.fault = "the page says: %s" % seen["error"]
+        elif seen["said"] != said:
+            result.fault = "the page tells the status as %r, want %r" % (
+                seen["said"], said)
         results.append(result)
     if problems and results:
         results[0].fault = "the page " + "; ".join(problems)
@@ -123,12 +148,18 @@ def png_size(path):
 
 def fixture(name, opts):
     """Takes the page's screenshot for 39 and compares it with the one in
-    docs/ loosely."""
+    docs/ loosely; then tries a request of each kind from the page, which
+    its policy must refuse, as the README promises that it makes none."""
     fresh = os.path.join(opts.work, "harvune.png")
     os.makedirs(opts.work, exist_ok=True)
-    _, problems = drive(opts.command[-1], [], screenshot=fresh)
+    _, problems, refused = drive(opts.command[-1], [], screenshot=fresh,
+                                 tries=True)
     if problems:
         print("; ".join(problems))
+        return 1
+    if refused != sorted(TRIES):
+        print("the page's policy refused the requests %s of %s" % (
+            refused, sorted(TRIES)))
         return 1
     (width, height), (kept_width, kept_height) = png_size(fresh), png_size(
         SCREENSHOT)
