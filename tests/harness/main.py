@@ -90,6 +90,7 @@ class Options:
         self.command = []
         self.facts = None
         self.work = None
+        self.site_data = None
 
 
 def parse_args(argv):
@@ -186,8 +187,11 @@ def skip_record(opts):
     """The file in which a script's run keeps the cases it skipped, for the
     summary after the whole run."""
     script = os.path.splitext(os.path.basename(opts.cases))[0]
+    prefix = opts.program + "_"
+    if script.startswith(prefix):
+        script = script[len(prefix):]
     return os.path.join(opts.site_data["work"], "skipped", "%s %s %s" % (
-        opts.platform, opts.program, script.replace(opts.program + "_", "")))
+        opts.platform, opts.program, script))
 
 
 def keep_skipped(opts, skipped):
