@@ -316,12 +316,18 @@ def emulated(platform):
     return getattr(platform, "EMULATOR", True)
 
 
+def checked(platform):
+    """What the platform's own check finds missing (a module, a runtime),
+    or None."""
+    return platform.check() if hasattr(platform, "check") else None
+
+
 def lacking(platform, opts):
     """The line that names what the platform needs and lacks, or None: its
     module's own check, or the build's emulator, missing."""
     if emulated(platform) and opts.site_data["emulator_missing"]:
         return opts.site_data["emulator_missing"]
-    return platform.check() if hasattr(platform, "check") else None
+    return checked(platform)
 
 
 def describe(site, asked):
@@ -360,7 +366,7 @@ def main(argv):
         site["programs"][program]]
     opts.facts = site["facts"][program]
     if opts.check:
-        missing = platform.check() if hasattr(platform, "check") else None
+        missing = checked(platform)
         if missing:
             print(missing)
         sys.exit(1 if missing else 0)

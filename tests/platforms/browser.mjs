@@ -9,7 +9,7 @@
 // its own, every line it wrote to the browser's console and every line the
 // browser logged for it.  With "screenshot" in REQUEST, the page for 39 is
 // also saved there as a PNG; with "tries", the page tries a request of each
-// kind, and ANSWER's "refused" holds those its policy refused.
+// kind, and each that its policy does not refuse is a problem.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -32,10 +32,10 @@ const problems = [];
 // Tries a request of each kind from the page (its fetch, an image, a
 // style sheet, a frame, a font), then waits until each has been refused
 // by the page's policy, as the page's securitypolicyviolation events tell
-// by the directive that each kind falls under, or made: sent, as the browser's own record of the page's network tells
-// (Network.loadingFinished, or loadingFailed for a reason other than the
-// policy: the network is off).  Gives the kinds refused; a request made is
-// a problem.
+// by the directive that each kind falls under, or made: sent, as the
+// browser's own record of the page's network tells (Network.loadingFinished,
+// or loadingFailed for a reason other than the policy: the network is
+// off).  Each request made is a problem.
 const TRIES = { fetch: "connect-src", image: "img-src",
   style: "style-src-elem", frame: "frame-src", font: "font-src" };
 const TRIED = "http://127.0.0.1:9/";
@@ -82,7 +82,6 @@ async function tryRequests(page, session, problems) {
   for (const kind of made) {
     problems.push(`request made: ${TRIED}${kind}`);
   }
-  return refused.sort();
 }
 
 // No limit of time of puppeteer's own: the tests tell a page that hangs
@@ -137,9 +136,10 @@ try {
     });
     await page.screenshot({ path: request.screenshot, fullPage: true });
   }
-  const refused = request.tries ? await tryRequests(page, session, problems)
-    : null;
-  process.stdout.write(JSON.stringify({ results, problems, refused }));
+  if (request.tries) {
+    await tryRequests(page, session, problems);
+  }
+  process.stdout.write(JSON.stringify({ results, problems }));
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });

@@ -41,8 +41,6 @@ DRIVER = os.path.join(HERE, "browser.mjs")
 SCREENSHOT = os.path.join(HERE, "..", "..", "docs", "harvune.png")
 FIXTURES = [("page", "setup", 120)]
 README = os.path.join(HERE, "..", "..", "README.md")
-# The kinds of request that the page tries, as browser.mjs names them.
-TRIES = ["fetch", "image", "style", "frame", "font"]
 
 
 def applies(site):
@@ -75,8 +73,8 @@ def page_of(program):
 
 
 def drive(program, cases, screenshot=None, tries=False):
-    """What the page shows for each case, the problems it met, and with
-    tries the kinds of request that its policy refused."""
+    """What the page shows for each case, and the problems it met: with
+    tries, a request of each kind that its policy did not refuse too."""
     name = os.path.basename(program).rsplit(".", 1)[0]
     request = {"page": page_of(program), "browser": browser(),
                "program": name, "cases": cases, "screenshot": screenshot,
@@ -92,11 +90,11 @@ def drive(program, cases, screenshot=None, tries=False):
                                 stderr=subprocess.PIPE)
         out, err, hung = host.collect(proc, watch=Watch(proc.pid, True, 6))
     if hung:
-        return None, ["the driver and the browser: %s" % hung], None
+        return None, ["the driver and the browser: %s" % hung]
     if proc.returncode != 0:
-        return None, ["the driver failed: %s" % err.decode()[-600:]], None
+        return None, ["the driver failed: %s" % err.decode()[-600:]]
     answer = json.loads(out)
-    return answer["results"], answer["problems"], answer["refused"]
+    return answer["results"], answer["problems"]
 
 
 def meanings(program):
@@ -114,7 +112,7 @@ def run(opts, cases):
     asked = [{"name": case.name, "text": case.data.decode().rstrip("\n"),
               "option": case.args[0] if case.args else None}
              for case in cases]
-    shown, problems, _ = drive(opts.command[-1], asked)
+    shown, problems = drive(opts.command[-1], asked)
     if shown is None:
         return [Result(fault=problems[0], case=case.name) for case in cases]
     options = {case.name: case.args for case in cases}
@@ -152,14 +150,9 @@ def fixture(name, opts):
     its policy must refuse, as the README promises that it makes none."""
     fresh = os.path.join(opts.work, "harvune.png")
     os.makedirs(opts.work, exist_ok=True)
-    _, problems, refused = drive(opts.command[-1], [], screenshot=fresh,
-                                 tries=True)
+    _, problems = drive(opts.command[-1], [], screenshot=fresh, tries=True)
     if problems:
         print("; ".join(problems))
-        return 1
-    if refused != sorted(TRIES):
-        print("the page's policy refused the requests %s of %s" % (
-            refused, sorted(TRIES)))
         return 1
     (width, height), (kept_width, kept_height) = png_size(fresh), png_size(
         SCREENSHOT)
