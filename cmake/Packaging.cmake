@@ -138,6 +138,7 @@ elseif(HARVUNE_WASI)
     DESTINATION .)
 
   function(harvune_package_program target)
+    harvune_runtime_link(${target} ${target})
     install(TARGETS ${target} RUNTIME DESTINATION .)
     set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}.wasm
       HARVUNE_MANUAL README)

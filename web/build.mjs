@@ -14,7 +14,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const [page, harvune, harvune16, nodeModules] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const shim = join(nodeModules, "@bjorn3", "browser_wasi_shim");
-const { build } = await import(
+const { build, transform } = await import(
   pathToFileURL(join(nodeModules, "esbuild", "lib", "main.js")).href);
 
 const wasm = {
@@ -35,14 +35,18 @@ const bundled = await build({
 // Nothing in the script may end the element that holds it.
 const script = bundled.outputFiles[0].text.trimEnd()
   .replace(/<\/(script)/gi, "<\\/$1");
-const style = readFileSync(join(here, "style.css"), "utf8");
+const style = (await transform(readFileSync(join(here, "style.css"), "utf8"),
+  { loader: "css", minify: true, legalComments: "none", logLevel: "error" }))
+  .code.trimEnd();
 
 function hash(text) {
   return `sha256-${createHash("sha256").update(text).digest("base64")}`;
 }
 const version = JSON.parse(readFileSync(join(shim, "package.json"))).version;
 const licence = readFileSync(join(shim, "LICENSE-MIT"), "utf8").trim();
+// The template's own comments, but its licence line, are not the page's.
 const filled = readFileSync(join(here, "harvune.html"), "utf8")
+  .replace(/<!-- (?!SPDX)[^]*?-->\n/g, "")
   .replace("@SCRIPT_HASH@", hash(script))
   .replace("@STYLE_HASH@", hash(style))
   .replace("@STYLE@", () => style)

@@ -25,10 +25,16 @@ const MEANING = {
   },
 };
 
+// What an option writes, in the status's words after it.
+const OPTION = { "--help": "usage", "--version": "version" };
+
+// The programs' bytes, in base64: decoded by the browser itself where it
+// can.
+const decode = Uint8Array.fromBase64 ??
+  ((text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
 const modules = {};
 for (const [name, base64] of Object.entries(HARVUNE_WASM)) {
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  modules[name] = new WebAssembly.Module(bytes);
+  modules[name] = new WebAssembly.Module(decode(base64));
 }
 
 // Runs program with the arguments and input (bytes) on standard input;
@@ -106,92 +112,105 @@ function element(name, text, attributes = {}) {
   return made;
 }
 
-// The table of passes, its rows past the first and last few hidden where
-// there are more than fit a screen.
+// The table of passes, in a box of its own that scrolls sideways where the
+// window is narrow; its rows past the first and last few hidden where
+// there are more than fit a screen, with a button after it that shows
+// them all.
 const SHOWN = 4;
-function table(search) {
-  const made = element("table", undefined, { id: "passes" });
-  made.append(element("caption", `The passes of harvune's search for ${
-    search.n}`));
+function table(search, place) {
+  const title = place.appendChild(element("p",
+    `The passes of harvune's search for ${search.n}`, { id: "passes" }));
+  const box = place.appendChild(element("div", undefined, { class: "scroll",
+    role: "region", "aria-labelledby": title.id, tabindex: "0" }));
+  const made = box.appendChild(element("table",
+    undefined, { "aria-labelledby": title.id }));
   const head = element("tr");
-  for (const title of ["pass", ...NAMES, "count"]) {
-    head.append(element("th", title, { scope: "col" }));
+  for (const name of ["pass", ...NAMES, "count"]) {
+    head.append(element("th", name, { scope: "col" }));
   }
-  const thead = element("thead");
-  thead.append(head);
-  made.append(thead);
+  made.appendChild(element("thead")).append(head);
   const body = made.appendChild(element("tbody"));
   const long = search.rows.length > 2 * SHOWN + 2;
+  const hidden = [];
   search.rows.forEach((row, i) => {
-    const tr = element("tr");
+    const tr = body.appendChild(element("tr"));
     tr.append(element("th", String(row.pass), { scope: "row" }));
     row.held.forEach((x, k) => {
-      const cell = element("td");
+      const cell = tr.appendChild(element("td"));
       if (k === row.match) {
         cell.append(element("mark", String(x)));
       } else {
         cell.textContent = x === null ? "\u2014" : String(x);
       }
-      tr.append(cell);
     });
     tr.append(element("td", row.match < 0 ? String(row.count) :
       `${row.count}, + ${INCREMENT[row.match]} for ${NAMES[row.match]}: ${
         row.count + INCREMENT[row.match]}`));
     if (long && i >= SHOWN && i < search.rows.length - SHOWN) {
       tr.hidden = true;
-      tr.className = "middle";
+      hidden.push(tr);
     }
-    body.append(tr);
   });
   if (long) {
-    const hidden = search.rows.length - 2 * SHOWN;
-    const button = element("button", `Show all ${search.rows.length} passes`,
-      { type: "button", id: "all-passes" });
+    const gap = element("tr");
+    gap.append(element("td", `${hidden.length} passes not shown`,
+      { colspan: "6", class: "gap" }));
+    body.insertBefore(gap, hidden[0]);
+    const button = element("button", `Show all ${search.rows.length
+    } passes of harvune's search`, { type: "button", id: "all-passes" });
+    const p = place.appendChild(element("p"));
+    p.append(button);
+    // The button goes, and the focus to the table it opened.
     button.addEventListener("click", () => {
-      for (const tr of body.querySelectorAll("tr.middle")) {
+      for (const tr of hidden) {
         tr.hidden = false;
       }
-      button.remove();
+      gap.remove();
+      p.remove();
+      box.focus();
     });
-    const tr = element("tr", undefined, { class: "gap" });
-    const cell = element("td", `${hidden} passes between`, { colspan: "6" });
-    cell.append(" ", button);
-    tr.append(cell);
-    body.insertBefore(tr, body.children[SHOWN]);
-    button.addEventListener("click", () => tr.remove());
   }
-  return made;
 }
 
-// Shows what program wrote and its status in its section.
-function show(program, result, asked) {
-  const line = document.getElementById(`${program}-line`);
+// Shows what program wrote and its status in its section: after an
+// option, the text it wrote in place of the answer, and of harvune's table.
+function show(program, result, option) {
+  const said = document.getElementById(`${program}-said`);
   const text = document.getElementById(`${program}-text`);
-  if (asked) {
-    line.textContent = asked;
-    text.textContent = result.out;
-    text.hidden = false;
+  const line = result.out.replace(/\n$/, "");
+  let meaning = MEANING[program][result.status];
+  if (option) {
+    said.textContent = `${program} ${option} wrote its ${OPTION[option]}:`;
+    text.firstChild.textContent = result.out;
+    if (result.status === 0) {
+      meaning = `the ${OPTION[option]} was written`;
+    }
+  } else if (line === "") {
+    said.textContent = "Wrote nothing";
   } else {
-    line.textContent = result.out === "" ? "no answer" :
-      result.out.replace(/\n$/, "");
-    text.hidden = true;
+    said.replaceChildren("Wrote: ", element("samp", line));
   }
+  text.hidden = !option;
   const status = document.getElementById(`${program}-status`);
   status.dataset.status = String(result.status);
   status.textContent = `exit status ${result.status}: ${
-    MEANING[program][result.status] ?? "not one of the README's"}`;
+    meaning ?? "not one of the README's"}`;
 }
 
-function answer(event) {
-  event.preventDefault();
-  const text = document.getElementById("number").value;
+// Runs both programs with text and a line end as standard input, and shows
+// the table of harvune's passes, or why there is none.
+const box = document.getElementById("number");
+const place = document.getElementById("search");
+let shown = null;
+function answer(text) {
+  shown = text;
+  box.value = text;
   const input = new TextEncoder().encode(`${text}\n`);
   const results = {};
   for (const program of Object.keys(modules)) {
     results[program] = run(program, [], input);
     show(program, results[program]);
   }
-  const place = document.getElementById("search");
   place.replaceChildren();
   const n = number(text);
   const told = results.harvune;
@@ -215,17 +234,43 @@ function answer(event) {
     { class: "error", role: "alert" }));
     return;
   }
-  place.append(table(search));
+  table(search, place);
 }
 
-document.getElementById("ask").addEventListener("submit", answer);
+// The text asked for is the address's fragment (harvune.html#39): each one
+// asked is a step of the browser's history, and a link with one opens the
+// page at it.
+function asked() {
+  const fragment = location.hash.slice(1);
+  try {
+    return decodeURIComponent(fragment);
+  } catch {
+    return fragment;
+  }
+}
+document.getElementById("ask").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const fragment = encodeURIComponent(box.value);
+  if (fragment !== location.hash.slice(1)) {
+    history.pushState(null, "", `#${fragment}`);
+  }
+  answer(box.value);
+});
+addEventListener("hashchange", () => {
+  if (asked() !== shown) {
+    answer(asked());
+  }
+});
 for (const program of Object.keys(modules)) {
-  for (const option of ["--help", "--version"]) {
+  for (const option of Object.keys(OPTION)) {
     document.getElementById(`${program}${option.slice(1)}`)
       .addEventListener("click", () => {
         show(program, run(program, [option], new Uint8Array()), option);
+        if (program === "harvune") {
+          place.replaceChildren();
+        }
       });
   }
 }
 document.getElementById("run").disabled = false;
-document.getElementById("ask").requestSubmit();
+answer(location.hash ? asked() : box.value);
