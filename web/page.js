@@ -248,13 +248,19 @@ function asked() {
     return fragment;
   }
 }
+// A browser may refuse a step of its history when asked too often (WebKit
+// takes 100 in 30 seconds): the answer is shown all the same.
 document.getElementById("ask").addEventListener("submit", (event) => {
   event.preventDefault();
+  answer(box.value);
   const fragment = encodeURIComponent(box.value);
   if (fragment !== location.hash.slice(1)) {
-    history.pushState(null, "", `#${fragment}`);
+    try {
+      history.pushState(null, "", `#${fragment}`);
+    } catch {
+      // The address keeps the text before.
+    }
   }
-  answer(box.value);
 });
 addEventListener("hashchange", () => {
   if (asked() !== shown) {

@@ -43,6 +43,11 @@ READER_GONE = Facility("reader-gone", "a pipe whose reader has gone")
 SIZE_LIMIT = Facility("size-limit", "a file at the file-size limit")
 MEMORY_LIMIT = Facility("memory-limit", "a memory limit")
 ANY_INPUT = Facility("bytes", "an input that is not one line of text")
+# The most characters that a browser's text box may hold: WebKit cuts a
+# longer text there.  Any input holds a longer line.
+TEXT_BOX = 524288
+LONG_LINE = Facility("long-line", "a line longer than %d characters" %
+                     TEXT_BOX)
 ARGUMENTS = Facility("arguments",
                      "arguments other than --help or --version alone")
 FILE_OFFSET = Facility("offset",
@@ -193,6 +198,8 @@ class Case:
         needed = {self.stdin.needs, self.stdout.needs}
         if not one_line(self.data):
             needed.add(ANY_INPUT)
+        elif len(self.data.rstrip(b"\n")) > TEXT_BOX:
+            needed.add(LONG_LINE)
         if self.args not in ([], ["--help"], ["--version"]):
             needed.add(ARGUMENTS)
         if self.limited:

@@ -49,7 +49,7 @@ import re
 import signal
 import sys
 
-from harness.case import compare
+from harness.case import ANY_INPUT, LONG_LINE, compare
 from harness.program import Program
 
 PLATFORMS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
@@ -152,6 +152,8 @@ def features(platform, opts):
     offered = set(platform.FEATURES)
     if hasattr(platform, "features"):
         offered = platform.features(opts)
+    if ANY_INPUT in offered:
+        offered.add(LONG_LINE)
     return offered
 
 

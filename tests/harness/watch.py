@@ -13,6 +13,7 @@ the time a run takes.
 """
 
 import os
+import signal
 import time
 
 LIMIT = 10
@@ -68,6 +69,17 @@ class Watch:
     def ticks(self):
         pids = family(self.pid) if self.whole else [self.pid]
         return sum(used(pid) or 0 for pid in pids)
+
+    def kill(self, proc):
+        """Ends proc, and with whole every process descended from it, which
+        may hold its pipes open."""
+        pids = family(self.pid) if self.whole else []
+        proc.kill()
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
 
     def restart(self):
         self.start = self.seen = self.ticks()

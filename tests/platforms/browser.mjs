@@ -1,16 +1,32 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Drives the page in headless Chromium, through puppeteer-core: node
-// browser.mjs REQUEST > ANSWER, both JSON, the first in a file.  REQUEST
-// holds the page's path, the browser's, the program whose answers are
-// read, and the cases: each its name, the text for the text box and the
-// option (none, "--help" or "--version") of a run.  ANSWER holds, for each
-// case, its name, what the page shows for the program (its line, or the
-// text of an option) and its status, and every request the page made but
-// its own, every line it wrote to the browser's console and every line the
-// browser logged for it.  With "screenshot" in REQUEST, the page for 39 is
-// also saved there as a PNG; with "tries", the page tries a request of each
-// kind, and each that its policy does not refuse is a problem.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+// Drives the page in a headless browser: node browser.mjs REQUEST >
+// ANSWER, both JSON, the first in a file.  REQUEST holds the engine
+// ("chromium" and "firefox" through puppeteer-core, the first over the
+// DevTools protocol, the second over WebDriver BiDi; "webkit" through
+// WebKitWebDriver, over WebDriver), the browser's path (for WebKit, the
+// driver's and the browser's), the page's path, and what to do:
+//
+// - "cases": each its name, the text for the text box and the option
+//   (none, "--help" or "--version") of a run of "program"; ANSWER's
+//   "results" hold, for each, its name, what the page says of the
+//   program's output, its text (the line, or the option's text), its
+//   status and how it tells it, and the error that the page shows, if any;
+// - "states": the steps (page.py) that bring the page from one state to
+//   the next, and at each "widths", the window sizes at which what is drawn
+//   is looked at and axe-core checks the page; ANSWER's "looks" hold, for
+//   each state and size, what is drawn (look, below) and axe-core's
+//   violations;
+// - "screenshot": a path where the page for 39 is saved as a PNG;
+// - "tries": the kinds of request that the page tries, each of which its
+//   policy must refuse.
+//
+// ANSWER's "problems" hold every request the page made but its own, every
+// line it wrote to the browser's console and every line the browser logged
+// for it, where the engine tells them (WebDriver does not), and every
+// request of the tries that was not refused.
+import { spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -18,42 +34,191 @@ import puppeteer from "puppeteer-core";
 
 const request = JSON.parse(readFileSync(process.argv[2], "utf8"));
 const url = pathToFileURL(request.page).href;
-const profile = mkdtempSync(join(tmpdir(), "harvune-browser-"));
-// No connection of Chromium's own, and, as root, no sandbox, which
-// Chromium will not start with then.
-const args = ["--disable-gpu", "--no-first-run", "--disable-quic",
-  "--disable-background-networking", "--disable-component-update",
-  "--disable-sync", "--disable-extensions"];
-if (process.getuid?.() === 0) {
-  args.push("--no-sandbox");
-}
 const problems = [];
+const TRIED = "http://127.0.0.1:9/";
+// Each a problem, but what the tries try, which names TRIED.
+const problem = (text) => {
+  if (!text.includes(TRIED)) {
+    problems.push(text);
+  }
+};
 
-// Tries a request of each kind from the page (its fetch, an image, a
+// A browser through puppeteer-core, with no limit of time of its own: the
+// tests tell a browser that hangs by what its processes do, which a busy
+// machine does not change.  The page must work from disk with the network
+// off.
+async function puppeteered(options) {
+  const browser = await puppeteer.launch({ headless: true, timeout: 0,
+    protocolTimeout: 0, ...options });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(0);
+  page.on("console", (message) => problem(`console: ${message.text()}`));
+  page.on("pageerror", (error) => problem(`error: ${error.message}`));
+  page.on("request", (made) => {
+    if (made.url().split("#")[0] !== url) {
+      problem(`request: ${made.url()}`);
+    }
+  });
+  return {
+    page,
+    open: (address) => page.goto(address, { waitUntil: "load" }),
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    inject: (source) => page.evaluate(source),
+    size: (width, height) => page.setViewport({ width, height }),
+    screenshot: (path) => page.screenshot({ path, fullPage: true }),
+    close: () => browser.close(),
+  };
+}
+
+// Chromium: as root, with no sandbox, which it will not start with then,
+// and no connection of its own.  What it logs for the page, a request that
+// the policy refused among it, comes over the DevTools protocol.
+async function chromium() {
+  const args = ["--disable-gpu", "--no-first-run", "--disable-quic",
+    "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--disable-extensions"];
+  if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+  }
+  const profile = mkdtempSync(join(tmpdir(), "harvune-chromium-"));
+  const browser = await puppeteered({ executablePath: request.browser,
+    userDataDir: profile, args });
+  await browser.page.setOfflineMode(true);
+  browser.cdp = await browser.page.createCDPSession();
+  await browser.cdp.send("Log.enable");
+  browser.cdp.on("Log.entryAdded", ({ entry }) => problem(`log: ${entry.text}`));
+  const close = browser.close;
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Firefox, over WebDriver BiDi, offline.
+async function firefox() {
+  return puppeteered({ browser: "firefox", executablePath: request.browser,
+    extraPrefsFirefox: { "network.offline": true,
+      "network.manage-offline-status": false } });
+}
+
+// A port for WebKitWebDriver, which the system gives as free.
+function freePort() {
+  return new Promise((done, failed) => {
+    const server = createServer();
+    server.on("error", failed);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// WebKit: WebKitWebDriver, which runs WebKitGTK's MiniBrowser on the
+// display that page.py started, over WebDriver.  A script's promise is
+// waited for, as long as WebDriver allows.
+async function webkit() {
+  const port = await freePort();
+  const driver = spawn(request.driver, [`--port=${port}`, "--host=local"],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  // It ends with this driver, however that ends.
+  process.on("exit", () => driver.kill());
+  const ended = new Promise((done) => driver.on("exit", (code, signal) =>
+    done(`WebKitWebDriver ended with ${signal ?? code}`)));
+  const base = `http://127.0.0.1:${port}`;
+  async function send(method, path, body) {
+    const answer = await fetch(base + path, { method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body) });
+    const { value } = await answer.json();
+    if (!answer.ok) {
+      throw new Error(`WebKitWebDriver: ${path}: ${value.error}: ${value.message}`);
+    }
+    return value;
+  }
+  // Until the driver listens: it answers, or ends.
+  for (;;) {
+    const up = await Promise.race([ended, send("GET", "/status")
+      .then(() => true, () => false)]);
+    if (typeof up === "string") {
+      throw new Error(up);
+    }
+    if (up) {
+      break;
+    }
+    await new Promise((done) => setImmediate(done));
+  }
+  const { sessionId } = await send("POST", "/session", { capabilities: {
+    alwaysMatch: { "webkitgtk:browserOptions": { binary: request.browser,
+      args: ["--automation"] } } } });
+  const session = `/session/${sessionId}`;
+  // The longest wait that WebKitWebDriver's timers hold (some 24 days), in
+  // place of none, which it does not take.
+  const longest = 2 ** 31 - 1;
+  await send("POST", `${session}/timeouts`, { script: longest,
+    pageLoad: longest });
+  return {
+    open: (address) => send("POST", `${session}/url`, { url: address }),
+    evaluate: async (fn, ...args) => {
+      const result = await send("POST", `${session}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1];
+          Promise.resolve().then(() => (${fn}).apply(null,
+            Array.prototype.slice.call(arguments, 0, -1)))
+            .then((value) => done({ value }),
+              (error) => done({ error: String(error) }));`, args });
+      if ("error" in result) {
+        throw new Error(`in the page: ${result.error}`);
+      }
+      return result.value;
+    },
+    inject: (source) => send("POST", `${session}/execute/sync`,
+      { script: source, args: [] }),
+    size: (width, height) => send("POST", `${session}/window/rect`,
+      { width, height }),
+    screenshot: async (path) => writeFileSync(path,
+      Buffer.from(await send("GET", `${session}/screenshot`), "base64")),
+    close: async () => {
+      await send("DELETE", session);
+      driver.kill();
+    },
+  };
+}
+
+// Tries a request of each kind asked from the page (its fetch, an image, a
 // style sheet, a frame, a font), then waits until each has been refused
 // by the page's policy, as the page's securitypolicyviolation events tell
 // by the directive that each kind falls under, or made: sent, as the
-// browser's own record of the page's network tells (Network.loadingFinished,
-// or loadingFailed for a reason other than the policy: the network is
-// off).  Each request made is a problem.
-const TRIES = { fetch: "connect-src", image: "img-src",
+// browser's own record of the page's network tells, where it has one
+// (Chromium's Network.loadingFinished, or loadingFailed for a reason other
+// than the policy: the network is off; a request that puppeteer-core
+// saw, for Firefox).  Each request made is a problem.
+const DIRECTIVES = { fetch: "connect-src", image: "img-src",
   style: "style-src-elem", frame: "frame-src", font: "font-src" };
-const TRIED = "http://127.0.0.1:9/";
-async function tryRequests(page, session, problems) {
-  const urls = new Map();
+async function tryRequests(browser, kinds) {
+  const TRIES = Object.fromEntries(kinds.map((kind) => [kind,
+    DIRECTIVES[kind]]));
   const made = new Set();
-  await session.send("Network.enable");
-  session.on("Network.requestWillBeSent", ({ requestId, request }) =>
-    urls.set(requestId, request.url));
-  const sent = ({ requestId, blockedReason }) => {
-    const url = urls.get(requestId);
-    if (url?.startsWith(TRIED) && blockedReason !== "csp") {
-      made.add(url.slice(TRIED.length));
+  const sent = (address) => {
+    if (address.startsWith(TRIED)) {
+      made.add(address.slice(TRIED.length));
     }
   };
-  session.on("Network.loadingFinished", sent);
-  session.on("Network.loadingFailed", sent);
-  await page.evaluate((kinds, tried) => {
+  if (browser.cdp) {
+    const urls = new Map();
+    await browser.cdp.send("Network.enable");
+    browser.cdp.on("Network.requestWillBeSent", ({ requestId, request }) =>
+      urls.set(requestId, request.url));
+    const loaded = ({ requestId, blockedReason }) => {
+      if (blockedReason !== "csp") {
+        sent(urls.get(requestId) ?? "");
+      }
+    };
+    browser.cdp.on("Network.loadingFinished", loaded);
+    browser.cdp.on("Network.loadingFailed", loaded);
+  } else if (browser.page) {
+    browser.page.on("request", (asked) => sent(asked.url()));
+  }
+  await browser.evaluate((kinds, tried) => {
     window.refusals = new Set();
     document.addEventListener("securitypolicyviolation", (event) =>
       window.refusals.add(event.effectiveDirective));
@@ -75,7 +240,7 @@ async function tryRequests(page, session, problems) {
   let refused = [];
   const open = (kind) => !refused.includes(kind) && !made.has(kind);
   while (Object.keys(TRIES).some(open)) {
-    const directives = await page.evaluate(() => [...window.refusals]);
+    const directives = await browser.evaluate(() => [...window.refusals]);
     refused = Object.keys(TRIES).filter((kind) =>
       directives.includes(TRIES[kind]));
   }
@@ -84,63 +249,138 @@ async function tryRequests(page, session, problems) {
   }
 }
 
-// No limit of time of puppeteer's own: the tests tell a page that hangs
-// by what its processes do, which a busy machine does not change.
-const browser = await puppeteer.launch({ executablePath: request.browser,
-  headless: true, userDataDir: profile, args, timeout: 0,
-  protocolTimeout: 0 });
-try {
-  const page = await browser.newPage();
-  page.setDefaultTimeout(0);
-  // The page must work from disk with the network off.
-  await page.setOfflineMode(true);
-  await page.setViewport({ width: 800, height: 900 });
-  // Each a problem, but what tryRequests tries, which names TRIED.
-  const problem = (text) => {
-    if (!text.includes(TRIED)) {
-      problems.push(text);
+// Runs each case by the page's own controls, and reads what the page says.
+function runCases(program, cases) {
+  return cases.map(({ name, text, option }) => {
+    if (option) {
+      document.getElementById(`${program}${option.slice(1)}`).click();
+    } else {
+      document.getElementById("number").value = text;
+      document.getElementById("ask").requestSubmit();
     }
-  };
-  page.on("console", (message) => problem(`console: ${message.text()}`));
-  // What the browser itself logs for the page, a request that its policy
-  // refused among it.
-  const session = await page.createCDPSession();
-  await session.send("Log.enable");
-  session.on("Log.entryAdded", ({ entry }) => problem(`log: ${entry.text}`));
-  page.on("pageerror", (error) => problem(`error: ${error.message}`));
-  page.on("request", (made) => {
-    if (made.url() !== url) {
-      problem(`request: ${made.url()}`);
-    }
+    const status = document.getElementById(`${program}-status`);
+    const said = document.getElementById(`${program}-said`);
+    const samp = said.querySelector("samp");
+    return { name, said: said.textContent,
+      shown: option ? document.getElementById(`${program}-text`).textContent :
+        samp?.textContent ?? null,
+      status: Number(status.dataset.status), told: status.textContent,
+      error: document.querySelector("#search .error")?.textContent ?? null };
   });
-  await page.goto(url, { waitUntil: "load" });
-  await page.waitForSelector("#run:not([disabled])");
-  const results = await page.evaluate((program, cases) => cases.map(
-    ({ name, text, option }) => {
-      if (option) {
-        document.getElementById(`${program}${option.slice(1)}`).click();
-      } else {
-        document.getElementById("number").value = text;
-        document.getElementById("ask").requestSubmit();
+}
+
+// One step from a state to the next (page.py's STATES): text typed and
+// run, a button pressed, or a step back in the browser's history, which
+// ends once the page has answered for the address it went back to.
+function step(action) {
+  if (action.type) {
+    document.getElementById("number").value = action.type;
+    document.getElementById("ask").requestSubmit();
+  } else if (action.press) {
+    document.getElementById(action.press).click();
+  } else if (action.back) {
+    return new Promise((done) => {
+      addEventListener("hashchange", () => done(), { once: true });
+      history.back();
+    });
+  }
+  return null;
+}
+
+// What is drawn: the window's width and whether the page is wider; for
+// each section, its text as drawn (the hidden left out), the live
+// region's, and each box that scrolls sideways (the option's text, the
+// table of passes): whether it lies within the window, scrolls, and can
+// take the focus; for the table, its rows drawn and in all, and whether
+// every column lies within its box; each button drawn, its name, and
+// whether it lies within the window; and what has the focus.
+function look() {
+  const drawn = (element) => element.checkVisibility();
+  const within = (inner, outer) => inner.left >= outer.left - 0.5 &&
+    inner.right <= outer.right + 0.5;
+  const view = { left: 0, right: document.documentElement.clientWidth };
+  const box = (element) => element && drawn(element) ? {
+    inView: within(element.getBoundingClientRect(), view),
+    scrolls: element.scrollWidth > element.clientWidth,
+    focusable: element.tabIndex >= 0,
+  } : null;
+  const sections = {};
+  for (const section of document.querySelectorAll("section")) {
+    const program = section.querySelector("h2").textContent;
+    sections[program] = { text: section.innerText,
+      live: section.querySelector("[aria-live]").innerText,
+      text_box: box(document.getElementById(`${program}-text`)) };
+  }
+  const table = document.querySelector("#search table");
+  let passes = null;
+  if (table && drawn(table)) {
+    const scroller = table.closest(".scroll");
+    const inside = scroller.getBoundingClientRect();
+    passes = { ...box(scroller),
+      drawn: [...table.tBodies[0].rows].filter((row) => drawn(row) &&
+        row.querySelector("th")).length,
+      rows: table.tBodies[0].querySelectorAll("tr th").length,
+      columns: [...table.tHead.rows[0].cells].every((cell) =>
+        within(cell.getBoundingClientRect(), inside)) };
+  }
+  const buttons = [...document.querySelectorAll("button")].filter(drawn)
+    .map((button) => ({ name: button.textContent, inView:
+      within(button.getBoundingClientRect(), view) }));
+  const active = document.activeElement;
+  let focus = null;
+  if (table && active === table.closest(".scroll")) {
+    focus = "the table of passes";
+  } else if (active !== document.body) {
+    focus = active.id || active.tagName.toLowerCase();
+  }
+  return { width: view.right,
+    wider: document.documentElement.scrollWidth > view.right,
+    sections, passes, buttons, focus };
+}
+
+const engines = { chromium, firefox, webkit };
+const browser = await engines[request.engine]();
+const answer = { results: [], looks: [], problems };
+try {
+  await browser.size(800, 900);
+  await browser.open(request.open ? `${url}#${request.open}` : url);
+  // The page's script runs before the page has loaded.
+  if (await browser.evaluate(() => document.getElementById("run").disabled)) {
+    problems.push("the page's script did not run: its button stays off");
+  }
+  if (request.cases) {
+    answer.results = await browser.evaluate(runCases, request.program,
+      request.cases);
+  }
+  if (request.states) {
+    // axe-core, run in the page as the driver's own script, to which the
+    // page's policy does not apply.
+    await browser.inject(readFileSync(request.axe, "utf8"));
+    for (const state of request.states) {
+      await browser.evaluate(step, state.step);
+      for (const [width, height] of request.widths) {
+        await browser.size(width, height);
+        const seen = await browser.evaluate(look);
+        const { violations } = await browser.evaluate(() => window.axe.run(
+          document, { resultTypes: ["violations"] }));
+        answer.looks.push({ state: state.name, width, seen,
+          violations: violations.map((v) => `${v.id} (${v.nodes.map((n) =>
+            n.target.join(" ")).join(", ")})`) });
       }
-      const shown = option ? `${program}-text` : `${program}-line`;
-      const status = document.getElementById(`${program}-status`);
-      return { name, shown: document.getElementById(shown).textContent,
-        status: Number(status.dataset.status), said: status.textContent,
-        error: document.querySelector("#search .error")?.textContent ?? null };
-    }), request.program, request.cases);
+    }
+  }
   if (request.screenshot) {
-    await page.evaluate(() => {
+    await browser.size(800, 900);
+    await browser.evaluate(() => {
       document.getElementById("number").value = "39";
       document.getElementById("ask").requestSubmit();
     });
-    await page.screenshot({ path: request.screenshot, fullPage: true });
+    await browser.screenshot(request.screenshot);
   }
   if (request.tries) {
-    await tryRequests(page, session, problems);
+    await tryRequests(browser, request.tries);
   }
-  process.stdout.write(JSON.stringify({ results, problems }));
+  process.stdout.write(JSON.stringify(answer));
 } finally {
   await browser.close();
-  rmSync(profile, { recursive: true, force: true });
 }

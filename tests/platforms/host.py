@@ -58,7 +58,7 @@ def collect(proc, data=None, watch=None):
             return got[0], got[1], None
         why = watch.hung()
         if why:
-            proc.kill()
+            watch.kill(proc)
             talk.join()
             return None, None, why
 

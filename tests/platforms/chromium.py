@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""The page in headless Chromium (Debian's chromium, or HARVUNE_CHROMIUM),
+through puppeteer-core over the DevTools protocol, which tells every
+request the page makes and every line the browser logs for it; its page
+for 39 is the README's screenshot.  See page.py."""
+
+import os
+import shutil
+
+from platforms import page
+from platforms.page import EMULATOR, FIXTURES, SAYS  # noqa: F401
+from platforms.wasi import applies  # noqa: F401
+
+ENGINE = page.Engine(
+    "chromium",
+    lambda: os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium"),
+    "chromium not found: install Debian's chromium", screenshot=True)
+FEATURES = ENGINE.features
+check, run, fixture = page.bind(ENGINE)
