@@ -307,8 +307,10 @@ function look() {
   const sections = {};
   for (const section of document.querySelectorAll("section")) {
     const program = section.querySelector("h2").textContent;
+    const live = section.querySelector("[aria-live]") ??
+      section.closest("[aria-live]");
     sections[program] = { text: section.innerText,
-      live: section.querySelector("[aria-live]").innerText,
+      live: live ? live.innerText : null,
       text_box: box(document.getElementById(`${program}-text`)) };
   }
   const table = document.querySelector("#search table");

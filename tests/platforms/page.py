@@ -314,7 +314,9 @@ def expect(state, seen, words):
     if len(set(names)) != len(names):
         wrong.append("two buttons share a name: %s" % names)
     for name, section in seen["sections"].items():
-        if len([t for t in section["live"].split("\n") if t.strip()]) != 2:
+        if section["live"] is None:
+            wrong.append("%s has no live region" % name)
+        elif len([t for t in section["live"].split("\n") if t.strip()]) != 2:
             wrong.append("%s's live region tells more than its line and "
                          "status: %r" % (name, section["live"][:80]))
     for name, box in (("the option's text", harvune["text_box"]),
