@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+/* A name reserved for the implementation, which this library is part of. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier) */
 void *__heap_take(size_t n);
 
 #endif

@@ -8,6 +8,8 @@
 
 #include "heap.h"
 
+/* Where the linker ends the program's data, by its reserved name. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier) */
 extern unsigned char __heap_base;
 
 #define ALIGN 16
@@ -32,5 +34,7 @@ __heap_take(size_t n)
 	    __builtin_wasm_memory_grow(0, pages - have) == SIZE_MAX)
 		return 0;
 	next = top;
-	return (void *)start;
+	/* The heap is memory that no object of the program's covers: its
+	   place is a number. */
+	return (void *)start; /* NOLINT(performance-no-int-to-ptr) */
 }
