@@ -12,9 +12,10 @@
 //   program's output, its text (the line, or the option's text), its
 //   status and how it tells it, and the error that the page shows, if any;
 // - "states": the steps (page.py) that bring the page from one state to
-//   the next, and at each "widths", the window sizes at which what is drawn
-//   is looked at and axe-core checks the page; ANSWER's "looks" hold, for
-//   each state and size, what is drawn (look, below) and axe-core's
+//   the next, and at each "widths", the window sizes, and "schemes", the
+//   colour schemes (light, and in Chromium dark), at which what is drawn is
+//   looked at and axe-core checks the page; ANSWER's "looks" hold, for each
+//   state, scheme and size, what is drawn (look, below) and axe-core's
 //   violations;
 // - "screenshot": a path where the page for 39 is saved as a PNG;
 // - "tries": the kinds of request that the page tries, each of which its
@@ -86,6 +87,9 @@ async function chromium() {
   await browser.page.setOfflineMode(true);
   browser.cdp = await browser.page.createCDPSession();
   await browser.cdp.send("Log.enable");
+  // The light or the dark scheme, as a reader's system may ask for.
+  browser.scheme = (scheme) => browser.page.emulateMediaFeatures([
+    { name: "prefers-color-scheme", value: scheme }]);
   browser.cdp.on("Log.entryAdded", ({ entry }) => problem(`log: ${entry.text}`));
   const close = browser.close;
   browser.close = async () => {
@@ -360,14 +364,17 @@ try {
     await browser.inject(readFileSync(request.axe, "utf8"));
     for (const state of request.states) {
       await browser.evaluate(step, state.step);
-      for (const [width, height] of request.widths) {
-        await browser.size(width, height);
-        const seen = await browser.evaluate(look);
-        const { violations } = await browser.evaluate(() => window.axe.run(
-          document, { resultTypes: ["violations"] }));
-        answer.looks.push({ state: state.name, width, seen,
-          violations: violations.map((v) => `${v.id} (${v.nodes.map((n) =>
-            n.target.join(" ")).join(", ")})`) });
+      for (const scheme of request.schemes) {
+        await browser.scheme?.(scheme);
+        for (const [width, height] of request.widths) {
+          await browser.size(width, height);
+          const seen = await browser.evaluate(look);
+          const { violations } = await browser.evaluate(() => window.axe.run(
+            document, { resultTypes: ["violations"] }));
+          answer.looks.push({ state: state.name, scheme, width, seen,
+            violations: violations.map((v) => `${v.id} (${v.nodes.map((n) =>
+              n.target.join(" ")).join(", ")})`) });
+        }
       }
     }
   }

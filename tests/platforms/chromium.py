@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The page in headless Chromium (Debian's chromium, or HARVUNE_CHROMIUM),
 through puppeteer-core over the DevTools protocol, which tells every
-request the page makes and every line the browser logs for it; its page
-for 39 is the README's screenshot.  See page.py."""
+request the page makes and every line the browser logs for it, and in
+which the dark scheme can be asked for; its page for 39 is the README's
+screenshot.  See page.py."""
 
 import os
 import shutil
@@ -14,6 +15,7 @@ from platforms.wasi import applies  # noqa: F401
 ENGINE = page.Engine(
     "chromium",
     lambda: os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium"),
-    "chromium not found: install Debian's chromium", screenshot=True)
+    "chromium not found: install Debian's chromium", screenshot=True,
+    schemes=("light", "dark"))
 FEATURES = ENGINE.features
 check, run, fixture = page.bind(ENGINE)

@@ -64,12 +64,13 @@ class Engine:
     """A browser engine: its name, how the browser is found (find, which
     gives its path, or None), the line that names it missing, what else it
     needs (needs: a list of (program, line)), whether it takes the
-    README's screenshot, the kinds of request whose refusal it tells, and
-    the facilities it offers: a text box that holds a line of any length,
-    or none."""
+    README's screenshot, the kinds of request whose refusal it tells, the
+    facilities it offers (a text box that holds a line of any length, or
+    none), and the colour schemes in which it looks at the page: the light
+    one, and the dark one where it can be asked for."""
 
     def __init__(self, name, find, missing, needs=(), screenshot=False,
-                 tries=TRIES, features=(c.LONG_LINE,)):
+                 tries=TRIES, features=(c.LONG_LINE,), schemes=("light",)):
         self.name = name
         self.find = find
         self.missing = missing
@@ -77,6 +78,7 @@ class Engine:
         self.screenshot = screenshot
         self.tries = tries
         self.features = set(features)
+        self.schemes = list(schemes)
 
 
 def bind(engine):
@@ -88,7 +90,8 @@ def bind(engine):
 def check(engine):
     if shutil.which("node") is None:
         return "node not found: install Debian's nodejs"
-    if engine.find() is None:
+    found = engine.find()
+    if found is None or not os.access(found, os.X_OK):
         return engine.missing
     for program, line in engine.needs:
         if shutil.which(program) is None:
@@ -398,7 +401,8 @@ def fixture(engine, name, opts):
     os.makedirs(opts.work, exist_ok=True)
     fresh = os.path.join(opts.work, "harvune-%s.png" % engine.name)
     asked = {"states": [{"name": n, "step": s} for n, s in STATES],
-             "widths": WIDTHS, "open": "39", "tries": engine.tries}
+             "widths": WIDTHS, "schemes": engine.schemes, "open": "39",
+             "tries": engine.tries}
     if engine.screenshot:
         asked["screenshot"] = fresh
     answer, failed = drive(engine, opts.command[-1], **asked)
@@ -412,7 +416,8 @@ def fixture(engine, name, opts):
                                   read(README)).group(1)}
     wrong = ["%s" % p for p in answer["problems"]]
     for looked in answer["looks"]:
-        where = "%s, %d px" % (looked["state"], looked["width"])
+        where = "%s, %d px, %s" % (looked["state"], looked["width"],
+                                   looked["scheme"])
         wrong += ["%s: %s" % (where, w) for w in
                   expect(looked["state"], looked["seen"], words)]
         wrong += ["%s: axe-core: %s" % (where, v) for v in looked["violations"]]
