@@ -320,7 +320,7 @@ function look() {
   const table = document.querySelector("#search table");
   let passes = null;
   if (table && drawn(table)) {
-    const scroller = table.closest(".scroll");
+    const scroller = table.closest(".scroll") ?? table.parentElement;
     const inside = scroller.getBoundingClientRect();
     passes = { ...box(scroller),
       drawn: [...table.tBodies[0].rows].filter((row) => drawn(row) &&
