@@ -381,8 +381,10 @@ def expect(state, seen, words):
         shows(harvune16, line + readme_answer(25), "harvune16")
         if harvune16["text_box"]:
             wrong.append("harvune16's version is still drawn")
-    # The table's columns all show on a desktop; on a phone its box scrolls.
-    if passes and not phone and not passes["columns"]:
+    # The table's columns all show on a desktop; on a phone, where they do
+    # not, its box scrolls.
+    if passes and not passes["columns"] and (not phone or
+                                             not passes["scrolls"]):
         wrong.append("a column of the table lies out of its box")
     return wrong
 
