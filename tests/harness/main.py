@@ -27,7 +27,9 @@ Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
                      own emulator, if any, and for each P what the build
                      must give it: the steps that set it up and clean it
                      up for a whole run (P_fixtures: NAME, setup or
-                     cleanup, TIMEOUT) and the programs of the tests' own
+                     cleanup, TIMEOUT, or 0 for a step whose processes
+                     are watched as a case's are) and the programs of the
+                     tests' own
                      it needs built (P_helpers: NAME, SOURCE beside it); with
                      --platforms, those named, each of which must apply,
                      or one line says why not

@@ -53,7 +53,9 @@ SCREENSHOT = os.path.join(TOP, "docs", "harvune.png")
 README = os.path.join(TOP, "README.md")
 PORTS = os.path.join(TOP, "docs", "ports.md")
 MODULES = os.path.join(TOP, "node_modules")
-FIXTURES = [("page", "setup", 180)]
+# The driver and the browser are watched, as a case's run is: no limit of
+# time.
+FIXTURES = [("page", "setup", 0)]
 
 
 # The kinds of request that the page tries.

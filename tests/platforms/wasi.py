@@ -40,7 +40,8 @@ def run(opts, cases):
     return each(lambda case: host.run(opts.command, case), cases)
 
 
-FIXTURES = [("runner", "setup", 120)]
+# Its runs are watched, as a case's are: no limit of time.
+FIXTURES = [("runner", "setup", 0)]
 
 
 def leb(n):
