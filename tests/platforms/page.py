@@ -231,11 +231,11 @@ def run(engine, opts, cases):
         status = seen["status"]
         meaning = words.get(status, "not one of the README's")
         if option:
-            said, told = said_of[option[0]]
+            said, written = said_of[option[0]]
             want = "%s %s %s" % (program, option[0], said)
             out = (seen["shown"] or "").encode()
             if status == 0:
-                meaning = told
+                meaning = written
         elif seen["shown"] is None:
             want = none
             out = b""
