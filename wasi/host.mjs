@@ -44,21 +44,28 @@ function closed(fd) {
 // its own, or null:
 // - for a stream that was closed, one on which that fails, as it would on
 //   the closed stream;
-// - for a terminal, a description of its own: Node sets each terminal back
-//   at exit as it found it, and aborts when the terminal has hung up, but
-//   leaves alone a descriptor that has been closed, as fd then is.  It is
-//   opened with O_NOCTTY: in a session with no controlling terminal (after
+// - for a terminal or another device, a description of its own: Node sets
+//   each terminal back at exit as it found it, and aborts when the
+//   terminal has hung up, but leaves alone a descriptor that has been
+//   closed, as fd then is.  It keeps the access that fd was given, as its
+//   flags tell, so that a device given for writing only cannot be read, nor
+//   one given for reading only written, as natively; where the flags are
+//   not told, it gets the access that the program needs.  It is opened
+//   with O_NOCTTY: in a session with no controlling terminal (after
 //   setsid), an open without it would make the terminal Node's, whose
 //   hang-up would then end Node by SIGHUP, where the native program sees
 //   a read fail;
 // - for anything else, fd itself, at its offset, blocking as it was given.
+const ACCESS = [constants.O_RDONLY, constants.O_WRONLY, constants.O_RDWR];
 function stream(fd, flags) {
   if (closed(fd)) {
     return [openSync("/dev/null", flags === "r" ? "w" : "r"), null];
   }
   if (fstatSync(fd).isCharacterDevice()) {
     try {
-      const access = flags === "r" ? constants.O_RDONLY : constants.O_WRONLY;
+      const given = fdinfo(fd, "flags", 8);
+      const needed = flags === "r" ? constants.O_RDONLY : constants.O_WRONLY;
+      const access = given === null ? needed : ACCESS[given & 3] ?? needed;
       return [openSync(`/dev/fd/${fd}`, access | constants.O_NOCTTY), fd];
     } catch {
       // Then Node may abort at exit should the terminal hang up.

@@ -4,21 +4,25 @@ read and output that cannot be written, a run in little memory, and the
 command tails that a DOS parent may pass."""
 
 from cases.usage import usage
-from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, SIGPIPE, SIGXFSZ,
-                          SLOW, Case, Closed, Either, File, HangUp, HeldOpen,
-                          Late, Pipe, Unreadable)
+from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, READ_ONLY_DEVICE,
+                          READ_ONLY_TERMINAL, SIGPIPE, SIGXFSZ, SLOW,
+                          Backwards, Case, Closed, Either, File, HangUp,
+                          HeldOpen, Late, Pipe, Unreadable)
 
 
 def shared(program, answered, line, unanswered, status):
     """The options --help and --version, and /? where it asks for help,
     other arguments ignored; sockets that are slow to give the input or
     take the output; input that cannot be read (a directory, a closed
-    descriptor, or a terminal that hangs up after the number) and an
-    answer that cannot be written (to a full device or a closed descriptor)
-    end with status 2 and write nothing, while a run with nothing to write
-    keeps its usual status.  A reader that goes away and a file at its
-    size limit end the program by SIGPIPE and SIGXFSZ where those signals
-    do, and with status 2 where the write fails instead.
+    descriptor, a terminal that hangs up after the number, or a terminal or
+    a device given for writing only) and an answer that cannot be written
+    (to a full device, a closed descriptor, or a terminal or a device given
+    for reading only) end with status 2 and write nothing, while a run with
+    nothing to write keeps its usual status.  A reader that goes away and a
+    file at its size limit end the program by SIGPIPE and SIGXFSZ where
+    those signals do, and with status 2 where the write fails instead; a
+    SIGHUP in the read, as a shell whose terminal hung up sends it, ends
+    the program.
 
     program is the harness.program.Program the cases run; answered is an
     input that gets the answer line line; unanswered one that gets none,
@@ -61,6 +65,17 @@ def shared(program, answered, line, unanswered, status):
         Case("a read error after the digits", HangUp(answered), b"", 2),
         Case("a read error after the digits, in a session of its own",
              HangUp(answered, alone=True), b"", 2),
+        # 128 + SIGHUP's number, as a shell reports it.
+        Case("SIGHUP in the read after the digits",
+             HangUp(answered, signalled=True), b"", 128 + 1),
+        Case("standard input a terminal given for writing only",
+             Backwards(answered + b"\n"), b"", 2),
+        Case("standard input a device given for writing only",
+             Backwards(device=True), b"", 2),
+        Case("standard output a terminal given for reading only", yes, b"",
+             2, stdout=READ_ONLY_TERMINAL),
+        Case("standard output a device given for reading only", yes, b"", 2,
+             stdout=READ_ONLY_DEVICE),
         Case("answer cannot be written", yes, b"", 2, stdout=FULL),
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,
              stdout=FULL),

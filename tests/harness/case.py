@@ -5,13 +5,15 @@ gave with what the case wants.
 
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
-so that the next read fails (HangUp), a socket whose bytes come only once
+so that the next read fails, or whose shell's SIGHUP comes first (HangUp),
+a terminal or a device given for writing only (Backwards), a socket whose bytes come only once
 the program waits for them (Late), an input that cannot be read at all
 (Unreadable), a regular file that holds bytes (File), or none, closed
 (Closed).  Standard output is one mode: a pipe (PIPE), a device on which
 every write fails (FULL), a pipe whose reader has gone (GONE), a file at its
 size limit (OVER_LIMIT), a socket that is full until the program waits to
-write (SLOW), or none, closed (CLOSED).
+write (SLOW), a terminal or a device given for reading only
+(READ_ONLY_TERMINAL, READ_ONLY_DEVICE), or none, closed (CLOSED).
 
 A platform offers a set of facilities.  A case that needs one that its
 platform lacks is skipped, and the facility's sentence is the reason; a
@@ -34,6 +36,9 @@ class Facility:
 
 HELD_OPEN = Facility("held-open", "an input held open")
 HANG_UP = Facility("hang-up", "a terminal that hangs up")
+WRONG_WAY = Facility("wrong-way", "a terminal or a device given the wrong "
+                     "way round: for writing only as input, for reading only "
+                     "as output")
 LATE_SOCKET = Facility("late-socket", "a socket whose data comes late")
 SLOW_SOCKET = Facility("slow-socket", "a socket that is slow to drain")
 CLOSED_STREAM = Facility("closed", "a standard stream that is closed")
@@ -104,13 +109,28 @@ class HangUp(Input):
     """A terminal that holds data and hangs up once the program is blocked
     in its next read, so that this read fails; with alone, the program
     runs in a session of its own, which has no controlling terminal, as
-    after setsid, so that a terminal it opens could become one."""
+    after setsid, so that a terminal it opens could become one; with
+    signalled, the program gets SIGHUP in that read before the hang-up, as
+    from a shell whose terminal hung up."""
 
     needs = HANG_UP
 
-    def __init__(self, data=b"", alone=False):
+    def __init__(self, data=b"", alone=False, signalled=False):
         super().__init__(data)
         self.alone = alone
+        self.signalled = signalled
+
+
+class Backwards(Input):
+    """A raw terminal that holds data, or with device a device that could
+    be read without end (/dev/zero), given as standard input for writing
+    only: every read of it fails."""
+
+    needs = WRONG_WAY
+
+    def __init__(self, data=b"", device=False):
+        super().__init__(data)
+        self.device = device
 
 
 class Late(Input):
@@ -150,6 +170,9 @@ SLOW = Output("a socket that is full until the program is blocked in a "
               "write to it", SLOW_SOCKET)
 CLOSED = Output("no standard output: its descriptor is closed",
                 CLOSED_STREAM)
+READ_ONLY_TERMINAL = Output("a terminal given for reading only", WRONG_WAY)
+READ_ONLY_DEVICE = Output("a device given for reading only (/dev/zero)",
+                          WRONG_WAY)
 
 
 class Case:

@@ -3,11 +3,13 @@
 needs /proc), its standard input and output in the case's modes, and gives
 back what it wrote and its status (a harness.case.Result)."""
 
+import contextlib
 import fcntl
 import os
 import pty
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -97,6 +99,47 @@ def run_in_modes(command, case, memory_kib, env):
         return run_late(command, case, env)
     if case.stdout is c.SLOW:
         return run_slow(command, case, env)
+    with contextlib.ExitStack() as held:
+        return run_redirected(command, case, memory_kib, env, held)
+
+
+def raw_terminal(data, held):
+    """The slave of a raw terminal that holds data, which stays open with
+    its master until held closes: closing the master hangs it up; None
+    where the terminal never held the data."""
+    master, slave = pty.openpty()
+    held.callback(os.close, master)
+    held.callback(os.close, slave)
+    tty.setraw(slave)
+    os.write(master, data)
+    if not wait_until(lambda: unread(slave) == len(data)):
+        return None
+    return slave
+
+
+def never_held(case):
+    return Result(fault="the terminal never held the %d bytes written to it"
+                  % len(case.data))
+
+
+def backwards(device, access, data, held):
+    """A descriptor opened with access, the other way round from what the
+    program needs, which held closes: of /dev/zero, or else of a raw
+    terminal that holds data; None where the terminal never held it."""
+    if device:
+        fd = os.open("/dev/zero", access)
+    else:
+        slave = raw_terminal(data, held)
+        if slave is None:
+            return None
+        fd = os.open(os.ttyname(slave), access | os.O_NOCTTY)
+    held.callback(os.close, fd)
+    return fd
+
+
+def run_redirected(command, case, memory_kib, env, held):
+    """The Result of a run whose standard streams are set up before it
+    starts; what must stay open until it has ended, held closes."""
     steps = shell_steps(case, memory_kib)
     if steps:
         command = ["sh", "-c", " && ".join(steps) + ' && exec "$@"',
@@ -112,6 +155,11 @@ def run_in_modes(command, case, memory_kib, env):
         opened.append(redirect["stdin"])
     elif isinstance(case.stdin, c.Closed):
         redirect["stdin"] = subprocess.DEVNULL
+    elif isinstance(case.stdin, c.Backwards):
+        redirect["stdin"] = backwards(case.stdin.device, os.O_WRONLY,
+                                      case.data, held)
+        if redirect["stdin"] is None:
+            return never_held(case)
     elif isinstance(case.stdin, c.File):
         source = tempfile.TemporaryFile()
         source.write(case.data)
@@ -133,6 +181,9 @@ def run_in_modes(command, case, memory_kib, env):
         redirect["stdout"] = written
     elif case.stdout is c.CLOSED:
         redirect["stdout"] = subprocess.DEVNULL
+    elif case.stdout in (c.READ_ONLY_TERMINAL, c.READ_ONLY_DEVICE):
+        redirect["stdout"] = backwards(case.stdout is c.READ_ONLY_DEVICE,
+                                       os.O_RDONLY, b"", held)
     try:
         proc = subprocess.Popen(command + case.args, **redirect)
     finally:
@@ -273,20 +324,18 @@ def finish(proc, blocked, what, out=None):
 def run_hang_up(command, case, env):
     """Runs the program on a raw terminal that holds the data, waits until
     the program has read all of it and is blocked in its next read, then
-    hangs up, so that this read fails."""
+    hangs up, so that this read fails; for a case that is signalled, sends
+    the program SIGHUP first, as a shell sends it to its jobs."""
     known = calls(command)
     if known is None:
         return Result(fault="cannot tell when %s is blocked in a read"
                       % command[0])
-    master, slave = pty.openpty()
-    try:
-        tty.setraw(slave)
+    with contextlib.ExitStack() as held:
         # The data is in the terminal before the program starts, so that
         # its count drops to 0 only when the program has read it.
-        os.write(master, case.data)
-        if not wait_until(lambda: unread(slave) == len(case.data)):
-            return Result(fault="the terminal never held the %d bytes "
-                          "written to it" % len(case.data))
+        slave = raw_terminal(case.data, held)
+        if slave is None:
+            return never_held(case)
         proc = subprocess.Popen(command + case.args, stdin=slave,
                                 stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=env,
@@ -298,9 +347,9 @@ def run_hang_up(command, case, env):
         blocked = wait_until(lambda: proc.poll() is not None or (
             unread(slave) == 0 and blocked_in(proc.pid, known.reads,
                                               terminal)), proc)
-    finally:
-        os.close(master)
-        os.close(slave)
+        # The signal is the program's before the hang-up can wake its read.
+        if blocked and case.stdin.signalled and proc.poll() is None:
+            os.kill(proc.pid, signal.SIGHUP)
     return finish(proc, blocked, "a read of the terminal")
 
 

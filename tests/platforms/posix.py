@@ -58,8 +58,14 @@ def watched(command):
     return offered
 
 
+def given_backwards():
+    """A terminal and a device, given the wrong way round, where there are
+    pseudo-terminals."""
+    return {c.WRONG_WAY} if has_terminals() else set()
+
+
 def features(opts):
-    offered = set(FEATURES) | watched(opts.command)
+    offered = set(FEATURES) | watched(opts.command) | given_backwards()
     if memory_limit(opts):
         offered.add(c.MEMORY_LIMIT)
     return offered

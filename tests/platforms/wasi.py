@@ -33,7 +33,8 @@ def applies(site):
 
 
 def features(opts):
-    return set(FEATURES) | posix.watched(opts.command)
+    return set(FEATURES) | posix.watched(opts.command) | \
+        posix.given_backwards()
 
 
 def run(opts, cases):

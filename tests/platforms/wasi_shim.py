@@ -45,7 +45,8 @@ def check():
 
 
 def features(opts):
-    return set(FEATURES) | posix.watched([node()] if node() else [])
+    return set(FEATURES) | posix.watched([node()] if node() else []) | \
+        posix.given_backwards()
 
 
 def run(opts, cases):
