@@ -197,22 +197,29 @@ function show(program, result, option) {
     meaning ?? "not one of the README's"}`;
 }
 
-// Runs both programs with text and a line end as standard input, and shows
-// the table of harvune's passes, or why there is none.
+// The text as the box holds it: a line end (CR LF, CR or LF) is a space,
+// as in a text pasted there.
+function boxed(text) {
+  return text.replace(/\r\n|[\r\n]/g, " ");
+}
+
+// Puts text in the box, runs both programs with what the box then shows
+// and a line end as standard input, and shows the table of harvune's
+// passes, or why there is none.
 const box = document.getElementById("number");
 const place = document.getElementById("search");
 let shown = null;
 function answer(text) {
-  shown = text;
-  box.value = text;
-  const input = new TextEncoder().encode(`${text}\n`);
+  box.value = boxed(text);
+  shown = box.value;
+  const input = new TextEncoder().encode(`${shown}\n`);
   const results = {};
   for (const program of Object.keys(modules)) {
     results[program] = run(program, [], input);
     show(program, results[program]);
   }
   place.replaceChildren();
-  const n = number(text);
+  const n = number(shown);
   const told = results.harvune;
   const line = told.out.replace(/\n$/, "");
   if (n === null) {
@@ -237,10 +244,16 @@ function answer(text) {
   table(search, place);
 }
 
-// The text asked for is the address's fragment (harvune.html#39): each one
+// The text asked for is the address's fragment (harvune.html#39), decoded,
+// or as it stands where it holds a malformed escape: each one
 // asked is a step of the browser's history, and a link with one opens the
-// page at it.
+// page at it.  An address with no fragment at all, as the page was first
+// opened, asks for the text that the box starts with; one that ends in
+// "#" asks for an empty box.
 function asked() {
+  if (!location.href.includes("#")) {
+    return box.defaultValue;
+  }
   const fragment = location.hash.slice(1);
   try {
     return decodeURIComponent(fragment);
@@ -253,8 +266,10 @@ function asked() {
 document.getElementById("ask").addEventListener("submit", (event) => {
   event.preventDefault();
   answer(box.value);
-  const fragment = encodeURIComponent(box.value);
-  if (fragment !== location.hash.slice(1)) {
+  const fragment = encodeURIComponent(shown);
+  const current = location.href.includes("#") ? location.hash.slice(1) :
+    null;
+  if (fragment !== current) {
     try {
       history.pushState(null, "", `#${fragment}`);
     } catch {
@@ -263,20 +278,23 @@ document.getElementById("ask").addEventListener("submit", (event) => {
   }
 });
 addEventListener("hashchange", () => {
-  if (asked() !== shown) {
+  if (boxed(asked()) !== shown) {
     answer(asked());
   }
 });
+// The buttons, off until this script runs, so that none looks pressable
+// where it cannot run.
 for (const program of Object.keys(modules)) {
   for (const option of Object.keys(OPTION)) {
-    document.getElementById(`${program}${option.slice(1)}`)
-      .addEventListener("click", () => {
-        show(program, run(program, [option], new Uint8Array()), option);
-        if (program === "harvune") {
-          place.replaceChildren();
-        }
-      });
+    const button = document.getElementById(`${program}${option.slice(1)}`);
+    button.addEventListener("click", () => {
+      show(program, run(program, [option], new Uint8Array()), option);
+      if (program === "harvune") {
+        place.replaceChildren();
+      }
+    });
+    button.disabled = false;
   }
 }
 document.getElementById("run").disabled = false;
-answer(location.hash ? asked() : box.value);
+answer(asked());

@@ -36,9 +36,9 @@ class Facility:
 
 HELD_OPEN = Facility("held-open", "an input held open")
 HANG_UP = Facility("hang-up", "a terminal that hangs up")
-WRONG_WAY = Facility("wrong-way", "a terminal or a device given the wrong "
-                     "way round: for writing only as input, for reading only "
-                     "as output")
+# For writing only as standard input, for reading only as output.
+WRONG_WAY = Facility("wrong-way",
+                     "a terminal or a device given the wrong way round")
 LATE_SOCKET = Facility("late-socket", "a socket whose data comes late")
 SLOW_SOCKET = Facility("slow-socket", "a socket that is slow to drain")
 CLOSED_STREAM = Facility("closed", "a standard stream that is closed")

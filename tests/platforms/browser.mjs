@@ -17,6 +17,9 @@
 //   looked at and axe-core checks the page; ANSWER's "looks" hold, for each
 //   state, scheme and size, what is drawn (look, below) and axe-core's
 //   violations;
+// - "unscripted": whether to open the page with scripts turned off
+//   (Chromium alone can be asked to); ANSWER's "unscripted" holds its text
+//   and its buttons, each its name and whether it is disabled;
 // - "screenshot": a path where the page for 39 is saved as a PNG;
 // - "tries": the kinds of request that the page tries, each of which its
 //   policy must refuse.
@@ -273,9 +276,10 @@ function runCases(program, cases) {
   });
 }
 
-// One step from a state to the next (page.py's STATES): text typed and
-// run, a button pressed, or a step back in the browser's history, which
-// ends once the page has answered for the address it went back to.
+// One step from a state to the next (page.py's STATES) in the page: text
+// typed and run, a button pressed, or a step back in the browser's
+// history, which ends once the page has answered for the address it went
+// back to.  (A step that opens an address is the driver's: see below.)
 function step(action) {
   if (action.type) {
     document.getElementById("number").value = action.type;
@@ -341,7 +345,18 @@ function look() {
   }
   return { width: view.right,
     wider: document.documentElement.scrollWidth > view.right,
+    box: document.getElementById("number").value,
     sections, passes, buttons, focus };
+}
+
+// What is drawn of the page where it runs no script: the buttons, each by
+// its name and whether it is disabled, and the text shown.
+function unscripted() {
+  return { text: document.body.innerText,
+    buttons: [...document.querySelectorAll("button")]
+      .filter((button) => button.checkVisibility())
+      .map((button) => ({ name: button.textContent,
+        disabled: button.disabled })) };
 }
 
 const engines = { chromium, firefox, webkit };
@@ -361,9 +376,19 @@ try {
   if (request.states) {
     // axe-core, run in the page as the driver's own script, to which the
     // page's policy does not apply.
-    await browser.inject(readFileSync(request.axe, "utf8"));
+    const axe = readFileSync(request.axe, "utf8");
+    await browser.inject(axe);
     for (const state of request.states) {
-      await browser.evaluate(step, state.step);
+      // An address opened afresh, from a blank page: the page loads anew,
+      // as from a link or on a reload.
+      if ("open" in state.step) {
+        await browser.open("about:blank");
+        await browser.open(state.step.open === null ? url :
+          `${url}#${state.step.open}`);
+        await browser.inject(axe);
+      } else {
+        await browser.evaluate(step, state.step);
+      }
       for (const scheme of request.schemes) {
         await browser.scheme?.(scheme);
         for (const [width, height] of request.widths) {
@@ -377,6 +402,16 @@ try {
         }
       }
     }
+  }
+  // The page opened afresh with scripts off, where the engine can turn
+  // them off (CDP).
+  if (request.unscripted) {
+    await browser.page.setJavaScriptEnabled(false);
+    await browser.open("about:blank");
+    await browser.open(url);
+    answer.unscripted = await browser.evaluate(unscripted);
+    await browser.page.setJavaScriptEnabled(true);
+    await browser.open(url);
   }
   if (request.screenshot) {
     await browser.size(800, 900);

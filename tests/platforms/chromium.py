@@ -2,8 +2,8 @@
 """The page in headless Chromium (Debian's chromium, or HARVUNE_CHROMIUM),
 through puppeteer-core over the DevTools protocol, which tells every
 request the page makes and every line the browser logs for it, and in
-which the dark scheme can be asked for; its page for 39 is the README's
-screenshot.  See page.py."""
+which the dark scheme and a page with scripts off can be asked for; its
+page for 39 is the README's screenshot.  See page.py."""
 
 import os
 import shutil
@@ -16,6 +16,6 @@ ENGINE = page.Engine(
     "chromium",
     lambda: os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium"),
     "chromium not found: install Debian's chromium", screenshot=True,
-    schemes=("light", "dark"))
+    schemes=("light", "dark"), unscripted=True)
 FEATURES = ENGINE.features
 check, run, fixture = page.bind(ENGINE)

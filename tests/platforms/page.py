@@ -68,11 +68,13 @@ class Engine:
     needs (needs: a list of (program, line)), whether it takes the
     README's screenshot, the kinds of request whose refusal it tells, the
     facilities it offers (a text box that holds a line of any length, or
-    none), and the colour schemes in which it looks at the page: the light
-    one, and the dark one where it can be asked for."""
+    none), the colour schemes in which it looks at the page: the light
+    one, and the dark one where it can be asked for, and whether it can be
+    asked to open the page with scripts off (unscripted)."""
 
     def __init__(self, name, find, missing, needs=(), screenshot=False,
-                 tries=TRIES, features=(c.LONG_LINE,), schemes=("light",)):
+                 tries=TRIES, features=(c.LONG_LINE,), schemes=("light",),
+                 unscripted=False):
         self.name = name
         self.find = find
         self.missing = missing
@@ -81,6 +83,7 @@ class Engine:
         self.tries = tries
         self.features = set(features)
         self.schemes = list(schemes)
+        self.unscripted = unscripted
 
 
 def bind(engine):
@@ -262,8 +265,8 @@ WIDTHS = [(360, 740), (1280, 800)]
 PHONE = WIDTHS[0][0]
 # The states that a person meets, each a step from the one before (none,
 # for the page opened at an address with a number; text typed and run; a
-# button pressed; back in the browser's history); expect() tells what each
-# must show.
+# button pressed; back in the browser's history; an address opened afresh,
+# with a fragment or, for None, none); expect() tells what each must show.
 LONG = "9223372036854775806"
 STATES = [
     ("opened at #39", {}),
@@ -274,6 +277,11 @@ STATES = [
     ("harvune16 --version", {"press": "harvune16-version"}),
     ("25", {"type": "25"}),
     ("back to the long search", {"back": True}),
+    ("opened at #9%0A25", {"open": "9%0A25"}),
+    ("9 25 run again", {"press": "run"}),
+    ("opened with no fragment", {"open": None}),
+    ("25 after it", {"type": "25"}),
+    ("back to the first entry", {"back": True}),
 ]
 # The table's first and last passes that show before "Show all".
 SHOWN = 4
@@ -332,8 +340,22 @@ def expect(state, seen, words):
         if box and box["scrolls"] and not box["focusable"]:
             wrong.append("%s scrolls but takes no focus" % name)
 
+    def holds(text):
+        if seen["box"] != text:
+            wrong.append("the box holds %r, want %r" % (seen["box"], text))
+
     status0 = "exit status 0: " + words["harvune"][0]
-    if state in ("opened at #39", "39 again"):
+    if state in ("opened at #9%0A25", "9 25 run again"):
+        # The line end in the address is a space in the box, and what runs
+        # is what the box holds.
+        holds("9 25")
+        shows(harvune, line + readme_answer(9), "harvune")
+        shows(harvune16, line + readme_answer(9), "harvune16")
+    elif state in ("opened with no fragment", "back to the first entry"):
+        holds("9")
+        shows(harvune, line + readme_answer(9), "harvune")
+        shows(harvune16, line + readme_answer(9), "harvune16")
+    elif state in ("opened at #39", "39 again"):
         shows(harvune, line + readme_answer(39), "harvune")
         shows(harvune, status0, "harvune")
         hides(harvune, "usage:", "harvune")
@@ -377,17 +399,33 @@ def expect(state, seen, words):
         shows(harvune16, "harvune16 " + words["version"], "harvune16")
         if not passes:
             wrong.append("harvune16's option took harvune's table")
-    elif state == "25":
+    elif state in ("25", "25 after it"):
+        holds("25")
         shows(harvune, none, "harvune")
         shows(harvune, "exit status 1: " + words["harvune"][1], "harvune")
         shows(harvune16, line + readme_answer(25), "harvune16")
         if harvune16["text_box"]:
             wrong.append("harvune16's version is still drawn")
+    else:
+        wrong.append("no check is known for this state")
     # The table's columns all show on a desktop; on a phone, where they do
     # not, its box scrolls.
     if passes and not passes["columns"] and (not phone or
                                              not passes["scrolls"]):
         wrong.append("a column of the table lies out of its box")
+    return wrong
+
+
+def unscripted(seen):
+    """What is wrong with the page drawn with scripts off: a button that
+    is not disabled, or no notice that the page needs them."""
+    wrong = ["with scripts off, the button %r is not disabled" % b["name"]
+             for b in seen["buttons"] if not b["disabled"]]
+    if not seen["buttons"]:
+        wrong.append("with scripts off, no button is drawn")
+    if "needs JavaScript" not in seen["text"]:
+        wrong.append("with scripts off, the page does not say that it "
+                     "needs JavaScript")
     return wrong
 
 
@@ -409,6 +447,8 @@ def fixture(engine, name, opts):
              "tries": engine.tries}
     if engine.screenshot:
         asked["screenshot"] = fresh
+    if engine.unscripted:
+        asked["unscripted"] = True
     answer, failed = drive(engine, opts.command[-1], **asked)
     if failed:
         print("; ".join(failed))
@@ -425,6 +465,8 @@ def fixture(engine, name, opts):
         wrong += ["%s: %s" % (where, w) for w in
                   expect(looked["state"], looked["seen"], words)]
         wrong += ["%s: axe-core: %s" % (where, v) for v in looked["violations"]]
+    if engine.unscripted:
+        wrong += unscripted(answer["unscripted"])
     for line in wrong:
         print(line)
     if wrong:
