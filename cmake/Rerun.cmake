@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# A configure that stops on a missing part names it in one line, and the
-# same command, rerun once the part is there, configures the same folder
-# anew.  A stop calls harvune_forget_toolchain just before its
-# message(FATAL_ERROR), which it makes itself, so that the line comes with
+# A configure that stops on missing parts names each in one line, all in
+# one run, and the same command, rerun once they are there, configures the
+# same folder anew.  A stop calls harvune_forget_toolchain just before its
+# message(FATAL_ERROR), which it makes itself, so that the lines come with
 # no call stack.
 
 # Forgets what this configure cached of the toolchain: the compilers, the
@@ -22,27 +22,40 @@ function(harvune_forget_toolchain)
   file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/CMakeFiles/${CMAKE_VERSION})
 endfunction()
 
+# A part that this build needs and the machine lacks, told by a line that
+# names it and what brings it: each is kept, once, in the global property
+# HARVUNE_MISSING, the lines one text, and CMakeLists.txt stops with all of
+# them once the modules have run.
+function(harvune_lacks line)
+  get_property(lines GLOBAL PROPERTY HARVUNE_MISSING)
+  string(FIND "\n${lines}\n" "\n${line}\n" at)
+  if(NOT lines)
+    set(lines "${line}")
+  elseif(at EQUAL -1)
+    string(APPEND lines "\n${line}")
+  endif()
+  set_property(GLOBAL PROPERTY HARVUNE_MISSING "${lines}")
+endfunction()
+
 # A program that a step of this build runs, found as VAR: where it is
-# missing, the first such is named in HARVUNE_MISSING, with the Debian
-# package that brings it, and CMakeLists.txt stops with that line once the
-# modules have run.  Called where the modules are included, so that the
-# line reaches the top.
+# missing, it is lacking (harvune_lacks), with the Debian package that
+# brings it.
 function(harvune_need var program package)
   find_program(${var} ${program})
-  if(NOT ${var} AND NOT HARVUNE_MISSING)
-    set(HARVUNE_MISSING "${program} not found: install Debian's ${package}" PARENT_SCOPE)
+  if(NOT ${var})
+    harvune_lacks("${program} not found: install Debian's ${package}")
   endif()
 endfunction()
 
 # A tool of the compiler's binutils that CMake looked for itself as VAR
 # (CMAKE_STRIP, CMAKE_OBJCOPY), named the same way when it is missing.
 function(harvune_need_binutil var program)
-  if(NOT ${var} AND NOT HARVUNE_MISSING)
+  if(NOT ${var})
     set(package binutils)
     if(HARVUNE_TRIPLET)
       set(package binutils-${HARVUNE_TRIPLET})
     endif()
-    set(HARVUNE_MISSING "${program} not found: install Debian's ${package}" PARENT_SCOPE)
+    harvune_lacks("${program} not found: install Debian's ${package}")
   endif()
 endfunction()
 

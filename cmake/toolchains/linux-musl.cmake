@@ -88,7 +88,7 @@ if(NOT musl_include)
   set(arch ${arch_${triplet}})
   if(HARVUNE_MUSL OR HARVUNE_MUSL_INCLUDE OR HARVUNE_MUSL_LIB)
     set(HARVUNE_TOOLCHAIN_MISSING "musl not found: its headers' folder (${include}) "
-      "must hold stdio.h, and its libraries' (${lib}) libc.a and crt1.o; "
+      "must hold stdio.h, and its libraries' (${lib}) libc.a and crt1.o. "
       "HARVUNE_MUSL=DIR gives DIR/include and DIR/lib, HARVUNE_MUSL_INCLUDE and "
       "HARVUNE_MUSL_LIB each one of them")
   elseif(NOT HARVUNE_TRIPLET)
