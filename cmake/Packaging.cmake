@@ -140,9 +140,7 @@ elseif(HARVUNE_WASI)
   function(harvune_package_program target)
     harvune_runtime_link(${target} ${target})
     install(TARGETS ${target} RUNTIME DESTINATION .)
-    # Named as the page and a package's bin entry run it, without its file's
-    # .wasm.
-    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}.wasm
       HARVUNE_MANUAL README)
   endfunction()
 elseif(WIN32)

@@ -46,7 +46,7 @@ function run(program, args, input) {
     new ConsoleStdout((bytes) => chunks.push(bytes.slice())),
     new ConsoleStdout(() => {}),
   ];
-  const wasi = new WASI([program, ...args], [], fds,
+  const wasi = new WASI([`${program}.wasm`, ...args], [], fds,
     { debug: false });
   const instance = new WebAssembly.Instance(modules[program],
     { wasi_snapshot_preview1: wasi.wasiImport });

@@ -22,9 +22,9 @@ from platforms import host, posix
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
             c.CLOSED_STREAM}
-# As docs/ports.md gives it: the command is the program's name, and the
+# As docs/ports.md gives it: the command is the .wasm file, and the
 # documentation the package's README.
-SAYS = Says(command="{program}", slash_help=False, status="Exit status",
+SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",
             signals=False, manual="README")
 
 
