@@ -18,7 +18,8 @@ write (SLOW), a terminal or a device given for reading only
 A platform offers a set of facilities.  A case that needs one that its
 platform lacks is skipped, and the facility's sentence is the reason; a
 result that depends on one (Either) is what the platform's facilities make
-it.
+it.  A platform may also hold lines of at most so many characters (its
+LINE_LIMIT): a case with a longer line is skipped there (too_long).
 """
 
 class Facility:
@@ -48,11 +49,6 @@ READER_GONE = Facility("reader-gone", "a pipe whose reader has gone")
 SIZE_LIMIT = Facility("size-limit", "a file at the file-size limit")
 MEMORY_LIMIT = Facility("memory-limit", "a memory limit")
 ANY_INPUT = Facility("bytes", "an input that is not one line of text")
-# The most characters that a browser's text box may hold: WebKit cuts a
-# longer text there.  Any input holds a longer line.
-TEXT_BOX = 524288
-LONG_LINE = Facility("long-line", "a line longer than %d characters" %
-                     TEXT_BOX)
 ARGUMENTS = Facility("arguments",
                      "arguments other than --help or --version alone")
 FILE_OFFSET = Facility("offset",
@@ -221,8 +217,6 @@ class Case:
         needed = {self.stdin.needs, self.stdout.needs}
         if not one_line(self.data):
             needed.add(ANY_INPUT)
-        elif len(self.data.rstrip(b"\n")) > TEXT_BOX:
-            needed.add(LONG_LINE)
         if self.args not in ([], ["--help"], ["--version"]):
             needed.add(ARGUMENTS)
         if self.limited:
@@ -234,6 +228,15 @@ class Case:
         if self.faults:
             needed.add(DOS_FAULTS)
         return needed - {None}
+
+
+def too_long(case, limit):
+    """Why the case cannot run where a line holds at most limit characters
+    (None: any number), or None."""
+    longest = max(len(line) for line in case.data.split(b"\n"))
+    if limit is None or longest <= limit:
+        return None
+    return "a line longer than %d characters" % limit
 
 
 def one_line(data):

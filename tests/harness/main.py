@@ -7,9 +7,14 @@ What the build knows it writes once, in its site file (SITE, tests/site.json
 in the build folder): the system, whether it is a port (dos, wasi), whether
 it is cross-compiled and links musl, the emulator or the line that names it
 missing, the programs' paths and their facts (PROGRAM.json), and a folder
-for what the tests keep.  Each file of tests/platforms/ says from the site
-whether it applies (applies), what the programs say there (SAYS), what it
-offers (FEATURES, or features(opts)) and how it runs a case (run).
+for what the tests keep.  Every file of tests/platforms/ is a platform,
+which says from the site whether it applies (applies), what the programs
+say there (SAYS), what it offers (FEATURES, or features(opts)), the longest
+line it can give, where it has a limit (LINE_LIMIT), how many processors
+it keeps busy, as many as the cases it runs at once (PROCESSORS, 1 where
+it says none), and how it runs a case (run).  A script of which the
+platform can run no case ends with SKIPPED, which ctest counts as a test
+skipped.
 
 Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
        run.py --site SITE --describe [--platforms P,...]
@@ -22,23 +27,28 @@ Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
   --platform P       the file of tests/platforms/ that runs them
   --program NAME     the program that the cases run, of the site's
   --helper N=PATH    a program of the tests' own that the platform uses
-  --describe         writes, as CMake's set() commands, the platforms that
-                     apply (platforms), the first of which runs the build's
-                     own emulator, if any, and for each P what the build
+  --describe         writes, as CMake's set() commands, the status of a
+                     script that runs no case (harvune_skipped), the
+                     platforms that apply (platforms), the first of which
+                     runs the build's own emulator, if any, and for each P
+                     what the build
                      must give it: the steps that set it up and clean it
-                     up for a whole run (P_fixtures: NAME, setup or
-                     cleanup, TIMEOUT, or 0 for a step whose processes
-                     are watched as a case's are) and the programs of the
-                     tests' own
-                     it needs built (P_helpers: NAME, SOURCE beside it); with
+                     up for a whole run, and its checks of its own that are
+                     tests beside the scripts' (P_fixtures: NAME, setup,
+                     cleanup or check, TIMEOUT, or 0 for a step whose
+                     processes are watched as a case's are), the programs
+                     of the tests' own it needs built (P_helpers: NAME,
+                     SOURCE in tests/hosts/), and the processors that each
+                     of its tests keeps busy (P_processors); with
                      --platforms, those named, each of which must apply,
                      or one line says why not
   --check            exits 0, or 1 with one line naming what the platform
                      needs and this interpreter or machine lacks (a module,
                      a runtime)
-  --fixture NAME     runs one of the fixtures' steps
-  --summary          prints the cases that the scripts of the last run
-                     skipped, with their reasons
+  --fixture NAME     runs one of the fixtures' steps or checks
+  --summary          prints how many cases the scripts of the last run
+                     skipped on each platform, and why; with the
+                     environment's HARVUNE_SKIPPED=cases, each by name
   --scripts          writes a line for each file of cases in tests/cases/:
                      its name, then the programs it is for
 """
@@ -50,12 +60,19 @@ import os
 import re
 import signal
 import sys
+import textwrap
 
-from harness.case import ANY_INPUT, LONG_LINE, compare
+from harness.case import compare, too_long
 from harness.program import Program
 
 PLATFORMS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
     __file__))), "platforms")
+# The variable of the environment that asks the summary for the names of
+# the cases skipped, as the README tells.
+SKIPPED_NAMES = "HARVUNE_SKIPPED"
+# The status of a script that runs no case, which ctest is told counts as
+# skipped (SKIP_RETURN_CODE), as Automake's tests count it.
+SKIPPED = 77
 
 
 def interrupted(kind, value, traceback):
@@ -93,6 +110,7 @@ class Options:
         self.facts = None
         self.work = None
         self.site_data = None
+        self.processors = 1
 
 
 def parse_args(argv):
@@ -151,17 +169,18 @@ def list_scripts():
 
 
 def features(platform, opts):
-    offered = set(platform.FEATURES)
     if hasattr(platform, "features"):
-        offered = platform.features(opts)
-    if ANY_INPUT in offered:
-        offered.add(LONG_LINE)
-    return offered
+        return platform.features(opts)
+    return set(platform.FEATURES)
 
 
-def reason(needs, offered):
-    """Why something that needs these facilities cannot run, or None."""
+def reason(needs, offered, longer=None):
+    """Why something that needs these facilities cannot run, or None;
+    longer is the line, if any, that it needs beyond the platform's
+    limit."""
     missing = sorted(f.sentence for f in set(needs) - offered)
+    if longer:
+        missing.insert(0, longer)
     return "needs %s" % " and ".join(missing) if missing else None
 
 
@@ -215,14 +234,16 @@ def run_cases(platform, opts):
     if whole:
         print("SKIP every case: %s" % whole)
         keep_skipped(opts, [["every case", whole]])
-        sys.exit(0)
+        sys.exit(SKIPPED)
     cases = module.cases(Program(opts.facts, platform.SAYS))
     names = [case.name for case in cases]
     for name in names:
         if names.count(name) > 1:
             print("FAIL two cases are named %r" % name)
             sys.exit(1)
-    skipped = [(case, reason(case.needs(), offered)) for case in cases]
+    limit = getattr(platform, "LINE_LIMIT", None)
+    skipped = [(case, reason(case.needs(), offered, too_long(case, limit)))
+               for case in cases]
     runnable = [case for case, why in skipped if not why]
     for case, why in skipped:
         if why:
@@ -231,6 +252,10 @@ def run_cases(platform, opts):
     missing = lacking(platform, opts)
     if missing:
         sys.exit(missing)
+    if not runnable:
+        print("0 passed, 0 failed, %d skipped: the platform can run none"
+              % len(cases))
+        sys.exit(SKIPPED)
     named = by_case(runnable, platform.run(opts, runnable))
     failed = 0
     for case in runnable:
@@ -243,36 +268,67 @@ def run_cases(platform, opts):
     sys.exit(1 if failed else 0)
 
 
-def summary(site):
-    """The cases that the last run's scripts skipped: a line for each
-    platform and reason, then the cases of each script."""
+def summary(site, names):
+    """The cases that the last run's scripts skipped: for each platform, a
+    line of how many for each reason, wrapped, and a script none of whose
+    cases it can run by its name; with names, then the cases of each
+    script under each platform and reason."""
     folder = os.path.join(site["work"], "skipped")
     grouped = {}
     for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else ():
         platform, program, script = name.split(" ")
         with open(os.path.join(folder, name)) as f:
             for case, why in json.load(f):
-                scripts = grouped.setdefault((platform, why), {})
+                scripts = grouped.setdefault(platform, {}).setdefault(why, {})
                 scripts.setdefault("%s.%s" % (program, script), []).append(
                     case)
     if not grouped:
         return
-    print("Cases that a platform cannot run, skipped, with the reason:")
-    for (platform, why), scripts in sorted(grouped.items()):
-        print("  %s %s:" % (platform, why))
-        for script, cases in sorted(scripts.items()):
-            print("    %s: %s" % (script, "; ".join(cases)))
+    print("Cases that a platform cannot run, skipped (%s):" % (
+        "each by name" if names else "%s=cases names each" % SKIPPED_NAMES))
+    for platform, reasons in sorted(grouped.items()):
+        told = []
+        for why, scripts in sorted(reasons.items(), key=lambda item: (
+                -sum(len(cases) for cases in item[1].values()), item[0])):
+            whole = sorted(s for s, cases in scripts.items()
+                           if cases == ["every case"])
+            count = sum(len(cases) for s, cases in scripts.items()
+                        if s not in whole)
+            if count:
+                told.append("%d %s" % (count, why.replace(
+                    "needs ", "need " if count > 1 else "needs ", 1)))
+            if whole:
+                told.append("every case of %s %s" % (
+                    " and ".join(whole), why))
+        print(textwrap.fill("%s: %s" % (platform, "; ".join(told)), 79,
+                            initial_indent="  ", subsequent_indent="    ",
+                            break_on_hyphens=False))
+        if not names:
+            continue
+        for why, scripts in sorted(reasons.items()):
+            print("    %s:" % why)
+            for script, cases in sorted(scripts.items()):
+                print("      %s: %s" % (script, "; ".join(cases)))
 
 
-def each(run, cases, workers=8):
-    """run(case) for every case, side by side: a list of what each found."""
+def each(run, cases, workers):
+    """run(case) for every case, workers of them at once (the platform's
+    PROCESSORS): a list of what each found."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         return list(pool.map(run, cases))
 
 
 def platform_names():
-    return sorted(name[:-3] for name in os.listdir(PLATFORMS)
-                  if name.endswith(".py") and name != "__init__.py")
+    """Every file of tests/platforms/, each a platform; exits with one line
+    where one declares no applies, as a part that platforms share would."""
+    names = sorted(name[:-3] for name in os.listdir(PLATFORMS)
+                   if name.endswith(".py") and name != "__init__.py")
+    for name in names:
+        if not hasattr(platform_of(name), "applies"):
+            sys.exit("tests/platforms/%s.py declares no applies(site): every "
+                     "file there is a platform, and what platforms share "
+                     "goes in tests/hosts/" % name)
+    return names
 
 
 def applying(site, asked):
@@ -286,14 +342,8 @@ def applying(site, asked):
     for name in asked or known:
         if name not in known:
             sys.exit("no platform %s in tests/platforms/: there are %s" % (
-                name, ", ".join(n for n in known
-                                if hasattr(platform_of(n), "applies"))))
+                name, ", ".join(known)))
         platform = platform_of(name)
-        if not hasattr(platform, "applies"):
-            if asked:
-                sys.exit("%s is no platform, but a part that platforms "
-                         "share" % name)
-            continue
         if platform.applies(site):
             chosen.append(name)
         elif asked:
@@ -320,6 +370,12 @@ def emulated(platform):
     return getattr(platform, "EMULATOR", True)
 
 
+def processors(platform):
+    """The processors that each test of the platform keeps busy, as many as
+    the cases it runs at once."""
+    return getattr(platform, "PROCESSORS", 1)
+
+
 def checked(platform):
     """What the platform's own check finds missing (a module, a runtime),
     or None."""
@@ -336,6 +392,7 @@ def lacking(platform, opts):
 
 def describe(site, asked):
     platforms = applying(site, asked)
+    print("set(harvune_skipped %d)" % SKIPPED)
     print("set(platforms %s)" % " ".join(platforms))
     for name in platforms:
         platform = platform_of(name)
@@ -344,6 +401,7 @@ def describe(site, asked):
         print("set(%s_helpers %s)" % (name, " ".join(
             "%s %s" % pair for pair in getattr(platform, "HELPERS",
                                                {}).items())))
+        print("set(%s_processors %d)" % (name, processors(platform)))
 
 
 def main(argv):
@@ -356,7 +414,7 @@ def main(argv):
         site = json.load(f)
     opts.site_data = site
     if opts.summary:
-        summary(site)
+        summary(site, os.environ.get(SKIPPED_NAMES) == "cases")
         sys.exit(0)
     if opts.describe:
         describe(site, opts.platforms.split(",") if opts.platforms else None)
@@ -369,6 +427,7 @@ def main(argv):
     opts.command = (site["emulator"] if emulated(platform) else []) + [
         site["programs"][program]]
     opts.facts = site["facts"][program]
+    opts.processors = processors(platform)
     if opts.check:
         missing = checked(platform)
         if missing:

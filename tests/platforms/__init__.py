@@ -1,3 +1,4 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""How each platform runs the cases: one file a platform, which says
-whether it applies to a build (applies), and the parts that some share."""
+"""The platforms, one file each, and nothing else: each says whether it
+applies to a build (applies), what it offers (FEATURES, or features) and
+how it runs the cases (run).  What several share is in tests/hosts/."""

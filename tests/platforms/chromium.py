@@ -3,14 +3,18 @@
 through puppeteer-core over the DevTools protocol, which tells every
 request the page makes and every line the browser logs for it, and in
 which the dark scheme and a page with scripts off can be asked for; its
-page for 39 is the README's screenshot.  See page.py."""
+page for 39 is the README's screenshot.  See tests/hosts/page.py."""
 
 import os
 import shutil
 
-from platforms import page
-from platforms.page import EMULATOR, FIXTURES, SAYS  # noqa: F401
-from platforms.wasi import applies  # noqa: F401
+from hosts import page, wasi
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+
+
+def applies(site):
+    return wasi.built(site)
+
 
 ENGINE = page.Engine(
     "chromium",

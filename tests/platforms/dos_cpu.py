@@ -1,6 +1,5 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""A DOS program on the tests' own DOS on an emulated CPU (dos_host.py,
-beside this file), whose every call answers as the case asks: a directory
+"""A DOS program on the tests' own DOS on an emulated CPU (tests/hosts/dos_host.py), whose every call answers as the case asks: a directory
 as input is a first read that fails, a terminal that hangs up is a read
 that fails at the end of the data, an output that cannot be written is a
 full disk, a closed standard stream a handle on which every call fails,
@@ -10,7 +9,7 @@ writes each line end as CR LF."""
 from harness import case as c
 from harness.case import Result
 from harness.main import each
-from platforms import dos, dos_host
+from hosts import dos, dos_host
 
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
@@ -18,6 +17,8 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
             c.FULL_OUTPUT, c.CLOSED_STREAM, c.COMMAND_TAILS, c.DOS_FAULTS,
             c.CRLF}
 SAYS = dos.SAYS
+# The emulated CPU runs in this process, one case at a time.
+PROCESSORS = 1
 
 
 def applies(site):
@@ -61,4 +62,5 @@ def run_one(exe, case):
 def run(opts, cases):
     with open(opts.command[-1], "rb") as f:
         exe = f.read()
-    return each(lambda case: run_one(exe, case), cases)
+    return each(lambda case: run_one(exe, case), cases,
+                opts.processors)

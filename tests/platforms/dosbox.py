@@ -3,8 +3,8 @@
 batch file in one start of DOSBox, its input from a file, its output to a
 file, or to the serial port COM1, which has nothing behind it, so that no
 write succeeds.  Text mode writes each line end as CR LF.  A command tail
-that DOS's shell never passes comes from LAUNCH.EXE (launch.c, beside this
-file), which runs the program with the tail's bytes read from a file.
+that DOS's shell never passes comes from LAUNCH.EXE (tests/hosts/launch.c),
+which runs the program with the tail's bytes read from a file.
 DOSBox gives a program its input from a file only, and has no terminal that
 hangs up; its standard error is not captured, and the programs never write
 to it."""
@@ -17,11 +17,13 @@ import tempfile
 from harness import case as c
 from harness.case import Result
 from harness.watch import Watch
-from platforms import dos
+from hosts import dos
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
             c.CRLF}
 SAYS = dos.SAYS
+# One start of DOSBox runs every case.
+PROCESSORS = 1
 HELPERS = {"launch": "launch.c"}
 
 

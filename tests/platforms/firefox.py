@@ -4,14 +4,18 @@ through puppeteer-core over WebDriver BiDi, offline, which tells every
 request the page makes and every line it writes to the console.  A frame
 that the page's policy refuses is never loaded, but Firefox tells the page
 nothing of it, no securitypolicyviolation event (nor does WebKit): the
-frame is tried in Chromium.  See page.py."""
+frame is tried in Chromium.  See tests/hosts/page.py."""
 
 import os
 import shutil
 
-from platforms import page
-from platforms.page import EMULATOR, FIXTURES, SAYS  # noqa: F401
-from platforms.wasi import applies  # noqa: F401
+from hosts import page, wasi
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+
+
+def applies(site):
+    return wasi.built(site)
+
 
 ENGINE = page.Engine(
     "firefox",

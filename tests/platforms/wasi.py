@@ -5,44 +5,39 @@ process of this machine, side by side.  A write that fails ends the program
 with status 2, as a failed write does on any platform: Node ignores SIGPIPE
 and SIGXFSZ.  A memory limit would bind Node, not the program.
 
-Once a run (the fixture "runner"), the runner is given what no build makes,
-as docs/ports.md promises it: a file that is no module, a module with no
-_start or no memory, each of which it cannot run (125), and a program that
-traps (134), each with one line on standard error and nothing on standard
-output."""
+Once a run (the check "runner", a test of its own), the runner is given
+what no build makes, as docs/ports.md promises it: a file that is no
+module, a module with no _start or no memory, each of which it cannot run
+(125), and a program that traps (134), each with one line on standard
+error and nothing on standard output."""
 
 import os
 import tempfile
 
 from harness import case as c
 from harness.main import each
-from harness.program import Says
-from platforms import host, posix
+from hosts import process, wasi
 
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
-            c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
-            c.CLOSED_STREAM}
-# As docs/ports.md gives it: the command is the .wasm file, and the
-# documentation the package's README.
-SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",
-            signals=False, manual="README")
+FEATURES = wasi.FEATURES
+SAYS = wasi.SAYS
+PROCESSORS = wasi.PROCESSORS
 
 
 def applies(site):
-    return site["port"] == "wasi"
+    return wasi.built(site)
 
 
 def features(opts):
-    return set(FEATURES) | posix.watched(opts.command) | \
-        posix.given_backwards()
+    return wasi.features(opts.command)
 
 
 def run(opts, cases):
-    return each(lambda case: host.run(opts.command, case), cases)
+    return each(lambda case: process.run(opts.command, case), cases,
+                opts.processors)
 
 
 # Its runs are watched, as a case's are: no limit of time.
-FIXTURES = [("runner", "setup", 0)]
+FIXTURES = [("runner", "check", 0)]
 
 
 def leb(n):
@@ -99,7 +94,7 @@ def fixture(name, opts):
             with open(path, "wb") as f:
                 f.write(data)
             command = opts.command[:-1] + [path]
-            got = host.run(command, c.Case(what, c.Pipe(b""), b"", status))
+            got = process.run(command, c.Case(what, c.Pipe(b""), b"", status))
             lines = got.err.splitlines()
             if got.fault or got.status != status or got.out or \
                     len(lines) != 1 or not lines[0].startswith(b"run.mjs: "):

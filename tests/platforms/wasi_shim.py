@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """A WASI program under a second WASI implementation,
 @bjorn3/browser_wasi_shim from npm, through the tests' runner
-(wasi_shim.mjs, beside this file) under Node: the same cases as under
+(tests/hosts/wasi_shim.mjs) under Node: the same cases as under
 Node's own WASI, with the same facilities, each case a process of this
 machine, side by side."""
 
@@ -10,20 +10,22 @@ import shutil
 import subprocess
 
 from harness.main import each
-from platforms import host, posix, wasi
+from hosts import process, wasi
 
 # The program's .wasm is given to the runner here, not run by the build's
 # emulator, which is Node's WASI.
 EMULATOR = False
 FEATURES = wasi.FEATURES
 SAYS = wasi.SAYS
-HERE = os.path.dirname(os.path.abspath(__file__))
-RUNNER = os.path.join(HERE, "wasi_shim.mjs")
+PROCESSORS = wasi.PROCESSORS
+HOSTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+    __file__))), "hosts")
+RUNNER = os.path.join(HOSTS, "wasi_shim.mjs")
 PACKAGE = "@bjorn3/browser_wasi_shim"
 
 
 def applies(site):
-    return site["port"] == "wasi"
+    return wasi.built(site)
 
 
 def node():
@@ -36,7 +38,7 @@ def check():
     if node() is None:
         return "node not found: install Debian's nodejs"
     found = subprocess.run([node(), "-e", "require.resolve(%r)" % PACKAGE],
-                           cwd=HERE, stdout=subprocess.DEVNULL,
+                           cwd=HOSTS, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     if found.returncode != 0:
         return "%s not found: run npm ci at the top of the source tree" % (
@@ -45,10 +47,10 @@ def check():
 
 
 def features(opts):
-    return set(FEATURES) | posix.watched([node()] if node() else []) | \
-        posix.given_backwards()
+    return wasi.features([node()] if node() else [])
 
 
 def run(opts, cases):
     command = [node(), RUNNER] + opts.command
-    return each(lambda case: host.run(command, case), cases)
+    return each(lambda case: process.run(command, case), cases,
+                opts.processors)

@@ -6,14 +6,18 @@ libwebkit2gtk-4.1-0, or HARVUNE_WEBKIT), driven by WebKitWebDriver
 neither the page's requests nor its console: that each kind of request is
 refused, the page's policy tells, but for a frame, which WebKit, as
 Firefox, refuses without telling the page.  A text box holds 524,288
-characters at most in WebKit: a longer line is cut.  See page.py."""
+characters at most in WebKit: a longer line is cut.  See tests/hosts/page.py."""
 
 import glob
 import os
 
-from platforms import page
-from platforms.page import EMULATOR, FIXTURES, SAYS  # noqa: F401
-from platforms.wasi import applies  # noqa: F401
+from hosts import page, wasi
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+
+
+
+def applies(site):
+    return wasi.built(site)
 
 
 def mini_browser():
@@ -30,6 +34,8 @@ ENGINE = page.Engine(
     needs=[("WebKitWebDriver", "WebKitWebDriver not found: install Debian's "
             "webkit2gtk-driver"),
            ("Xvfb", "Xvfb not found: install Debian's xvfb")],
-    tries=[kind for kind in page.TRIES if kind != "frame"], features=())
+    tries=[kind for kind in page.TRIES if kind != "frame"])
 FEATURES = ENGINE.features
+# The most characters that WebKit's text box holds: it cuts a longer text.
+LINE_LIMIT = 524288
 check, run, fixture = page.bind(ENGINE)

@@ -12,14 +12,14 @@ make the prefix and wait until Wine has finished with it, then start one
 server that serves the whole run and is stopped at its end, then run a
 program once, which starts Wine's services; they stay with the server.
 Each step is bounded, and the first one stops what an interrupted run left
-behind (wine-server, beside this file)."""
+behind (tests/hosts/wine-server)."""
 
 import os
 
 from harness import case as c
 from harness.main import each
 from harness.program import Says
-from platforms import host
+from hosts import process
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.CRLF}
@@ -27,11 +27,14 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
 # README.txt above the programs' folder.
 SAYS = Says(command="{program}", slash_help=True, status="Exit status",
             signals=False, manual="README.txt, in the folder above bin")
+# Two cases at once, each a program under Wine, whose server serves them
+# both.
+PROCESSORS = 2
 # (name, role, timeout in seconds): making the prefix takes some 10 s.
 FIXTURES = [("prefix", "setup", 300), ("start", "setup", 120),
             ("setup", "setup", 120), ("stop", "cleanup", 120)]
-SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                      "wine-server")
+SERVER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+    __file__))), "hosts", "wine-server")
 
 
 def applies(site):
@@ -64,4 +67,5 @@ def fixture(name, opts):
 
 def run(opts, cases):
     env = environment(opts)
-    return each(lambda case: host.run(opts.command, case, env=env), cases)
+    return each(lambda case: process.run(opts.command, case, env=env),
+                cases, opts.processors)

@@ -428,3 +428,40 @@ def run_slow(command, case, env):
                 break
             drained += chunk
     return finish(proc, blocked, "a write to the socket", drained[held:])
+
+
+def has_terminals():
+    """Whether the machine has pseudo-terminals."""
+    try:
+        master, slave = pty.openpty()
+    except OSError:
+        return False
+    os.close(master)
+    os.close(slave)
+    return True
+
+
+def watched(command):
+    """The facilities that need the machine to tell when the program is
+    blocked in a read or a write (watchable): sockets whose data comes
+    late or that drain late, and, where there are pseudo-terminals, a
+    terminal that hangs up on the program in its read."""
+    if not watchable(command):
+        return set()
+    offered = {c.LATE_SOCKET, c.SLOW_SOCKET}
+    if has_terminals():
+        offered.add(c.HANG_UP)
+    return offered
+
+
+def given_backwards():
+    """A terminal and a device, given the wrong way round, where there are
+    pseudo-terminals."""
+    return {c.WRONG_WAY} if has_terminals() else set()
+
+
+def machine(command):
+    """What this machine offers to a program of command, whatever runs it:
+    the facilities that need it watched, and the terminals and devices
+    given the wrong way round."""
+    return watched(command) | given_backwards()

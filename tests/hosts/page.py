@@ -20,7 +20,7 @@ adds one: as the README says, nothing after the byte that ends the number
 is read, and the end of the input ends a number, or the lack of one, as a
 line end does.
 
-Once a run (the fixture ENGINE.page), the page is taken through the states
+Once a run (the check ENGINE.page, a test of its own), the page is taken through the states
 that a person meets (STATES), and each is looked at, at a phone's width and
 a desktop's (WIDTHS), by what is drawn: the text shown and not hidden, the
 boxes that scroll sideways, the table's rows and columns, the buttons, the
@@ -39,13 +39,15 @@ import struct
 import subprocess
 import tempfile
 
-from harness import case as c
 from harness.case import Result
 from harness.watch import Watch
-from platforms import host, wasi
+from hosts import process, wasi
 
 EMULATOR = False
 SAYS = wasi.SAYS
+# One browser, whose processes keep some two processors busy, runs the
+# cases one after the other.
+PROCESSORS = 2
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
 DRIVER = os.path.join(HERE, "browser.mjs")
@@ -55,7 +57,7 @@ PORTS = os.path.join(TOP, "docs", "ports.md")
 MODULES = os.path.join(TOP, "node_modules")
 # The driver and the browser are watched, as a case's run is: no limit of
 # time.
-FIXTURES = [("page", "setup", 0)]
+FIXTURES = [("page", "check", 0)]
 
 
 # The kinds of request that the page tries.
@@ -67,13 +69,13 @@ class Engine:
     gives its path, or None), the line that names it missing, what else it
     needs (needs: a list of (program, line)), whether it takes the
     README's screenshot, the kinds of request whose refusal it tells, the
-    facilities it offers (a text box that holds a line of any length, or
-    none), the colour schemes in which it looks at the page: the light
+    facilities it offers beside what every engine's text box gives (none
+    yet), the colour schemes in which it looks at the page: the light
     one, and the dark one where it can be asked for, and whether it can be
     asked to open the page with scripts off (unscripted)."""
 
     def __init__(self, name, find, missing, needs=(), screenshot=False,
-                 tries=TRIES, features=(c.LONG_LINE,), schemes=("light",),
+                 tries=TRIES, features=(), schemes=("light",),
                  unscripted=False):
         self.name = name
         self.find = find
@@ -179,7 +181,7 @@ def drive(engine, program, **asked):
         proc = subprocess.Popen(["node", DRIVER, name], cwd=HERE, env=env,
                                 stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        out, err, hung = host.collect(proc, watch=Watch(proc.pid, True, 6))
+        out, err, hung = process.collect(proc, watch=Watch(proc.pid, True, 6))
     if hung:
         return None, ["the driver and the browser: %s" % hung]
     if proc.returncode != 0:
