@@ -19,9 +19,14 @@ Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
 """
 
 import os
-import re
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import docs  # noqa: E402
+from harness.docs import numbers, plain  # noqa: E402
 
 # What each place must state, as phrases that its text holds once its markup
 # is gone: the rules both programs share, then each program's own.
@@ -47,102 +52,104 @@ SIGNALS = {141, 153}
 # of the README and the manual pages give, and the usage and the comment
 # leave to them.
 HANG_UP = {129}
-# A number standing alone: not part of 64-bit, 2^32 or 1.0.0.
-NUMBER = re.compile(r"(?<![\w^.\-])(\d+)(?![\w^.\-])")
 
 
-def plain(text):
-    """Text without roff requests and escapes, Markdown's marks or a C
-    comment's stars, in lower case, its white space single spaces."""
-    text = re.sub(r"^\.[A-Z]{1,2} ?", "", text, flags=re.M)
-    text = text.replace("\\-", "-").replace("\\(lq", "").replace(
-        "\\(rq", "").replace("\\&", "")
-    text = re.sub(r"^\s*\*( |$)", "", text, flags=re.M)
-    text = text.replace("`", "").replace("**", "")
-    return " ".join(text.lower().split())
-
-
-def numbers(text):
-    return {int(n) for n in NUMBER.findall(text)}
-
-
-def between(text, start, end):
-    """The part of text from the first start to the first end after it."""
-    at = text.index(start)
+def between(text, start, end, name):
+    """The part of text, name's, from the first start to the first end
+    after it."""
+    at = text.find(start)
+    if at < 0:
+        raise docs.Missing('%s: no "%s"' % (name, start.strip()))
     stop = text.find(end, at + len(start))
     return text[at:stop if stop >= 0 else len(text)]
 
 
 def readme(top, program):
-    with open(os.path.join(top, "README.md")) as f:
-        text = f.read()
-    section = between(text, "\n## %s\n" % program, "\n## ")
-    table = between(section, "| status | meaning |", "\n\n")
-    statuses = {int(n) for n in re.findall(r"^\| (\d+) \|", table, re.M)}
+    heading = "## " + program
+    section = "\n".join(docs.section("README.md", heading))
+    statuses = {int(row[0]) for row in docs.table(
+        "README.md", heading, "| status | meaning |")}
     return plain(section), statuses
 
 
 def manual(top, program):
-    with open(os.path.join(top, program, program + ".1.in")) as f:
-        text = f.read()
-    part = between(text, ".SH EXIT STATUS", "\n.SH ")
-    statuses = {int(n) for n in re.findall(r"^\.B (\d+)$", part, re.M)}
-    return plain(text), statuses
+    name = "%s/%s.1.in" % (program, program)
+    statuses = set()
+    for line in docs.section(name, ".SH EXIT STATUS"):
+        words = line.split(" ")
+        if words[0] == ".B" and len(words) == 2 and words[1].isdigit():
+            statuses.add(int(words[1]))
+    return plain(docs.text(name)), statuses
 
 
 def usage(path):
     text = subprocess.run([path, "--help"], stdout=subprocess.PIPE,
                           check=True).stdout.decode()
-    return plain(text), numbers(between(text, "Exit status:", "\nSee "))
+    return plain(text), numbers(between(text, "Exit status:", "\nSee ",
+                                        "%s --help" % path))
 
 
 def comment(top, program):
-    with open(os.path.join(top, program, program + ".cpp")) as f:
-        text = between(f.read(), "/*\n * " + program + " - ", "*/")
-    return plain(text), numbers(between(text, "Exit status:", "*/"))
+    name = "%s/%s.cpp" % (program, program)
+    text = between(docs.text(name), "/*\n * " + program + " - ", "*/", name)
+    return plain(text), numbers(between(text, "Exit status:", "*/", name))
 
 
-def note(path, name):
-    """The statuses in a package's note: those of the sentence on the exit
-    status in the paragraph that starts with the program's name."""
-    with open(path) as f:
-        text = f.read()
-    start = re.search(r"^ *%s(\.exe|\.wasm)? " % re.escape(name), text,
-                      re.M).start()
-    word = re.compile(r"exit status|errorlevel", re.I).search(text, start)
-    if not word:
+def note(name, program):
+    """The statuses in a package's note, name: those of the sentence on the
+    exit status in the paragraph that starts with the program's name, or
+    its file's (.exe, .wasm)."""
+    text = docs.text(name)
+    lines = text.split("\n")
+    start = None
+    for line in lines:
+        first = line.split()[0] if line.split() else ""
+        if first in (program, program + ".exe", program + ".wasm"):
+            start = text.index(line)
+            break
+    if start is None:
+        raise docs.Missing("%s: no paragraph that starts with %s" % (
+            name, program))
+    lower = text.lower()
+    words = [at for at in (lower.find("exit status", start),
+                           lower.find("errorlevel", start)) if at >= 0]
+    if not words:
         return set()
-    end = re.compile(r"\.(\s|$)").search(text, word.start())
-    return numbers(text[word.start():end.start()])
+    sentence = text[min(words):]
+    ends = [at for at in (sentence.find(". "), sentence.find(".\n"))
+            if at >= 0]
+    return numbers(sentence[:min(ends)] if ends else sentence)
 
 
 def dos_names(top):
     """Each program's DOS name, as packaging/dos/names gives it."""
-    with open(os.path.join(top, "packaging", "dos", "names")) as f:
-        return dict(line.split() for line in f
-                    if line.strip() and not line.startswith("#"))
+    return dict(line.split() for line in
+                docs.text("packaging/dos/names").split("\n")
+                if line.strip() and not line.startswith("#"))
 
 
-# A version beside the project's name, as a file name or --version shows it.
-VERSION = re.compile(r"\bharvune(?:16)?[-_ ](\d+(?:\.\d+)+)")
+def project_version():
+    """The version that CMakeLists.txt's project() sets."""
+    words = between(docs.text("CMakeLists.txt"), "project(harvune", ")",
+                    "CMakeLists.txt").split()
+    if "VERSION" not in words[:-1]:
+        raise docs.Missing("CMakeLists.txt: project(harvune) sets no "
+                           "VERSION")
+    return words[words.index("VERSION") + 1]
 
 
 def versions(top):
     """The faults of the versions that the README and docs/ give."""
-    with open(os.path.join(top, "CMakeLists.txt")) as f:
-        project = re.search(r"project\(harvune\s+VERSION\s+([\d.]+)",
-                            f.read()).group(1)
-    docs = os.path.join(top, "docs")
+    project = project_version()
     pages = ["README.md"] + sorted(
-        os.path.join("docs", name) for name in os.listdir(docs)
+        "docs/" + name for name in os.listdir(os.path.join(top, "docs"))
         if name.endswith(".md"))
     faults = []
     for page in pages:
-        with open(os.path.join(top, page)) as f:
-            found = VERSION.findall(f.read())
+        found = docs.versions(docs.text(page))
         if page == "README.md" and not found:
             faults.append("README.md gives no version")
-        for version in sorted(set(found) - {project}):
+        for version in sorted(found - {project}):
             faults.append("%s gives the version %s, want %s, as project() "
                           "sets it" % (page, version, project))
     return faults
@@ -174,7 +181,7 @@ def check(top, programs):
         for note_path, name in (("packaging/README-windows.txt", program),
                                 ("packaging/README-wasi.txt", program),
                                 ("packaging/dos/READ.ME.in", dos_name)):
-            got = note(os.path.join(top, note_path), name)
+            got = note(note_path, name)
             want = STATUSES[program] - SIGNALS
             if got != want:
                 faults.append("%s gives %s the statuses %s, want %s" % (
@@ -185,8 +192,11 @@ def check(top, programs):
 def main():
     if len(sys.argv) != 5 or sys.argv[2] != "--":
         sys.exit(__doc__.split("\n\n")[-1])
-    faults = check(sys.argv[1], {"harvune": sys.argv[3],
-                                 "harvune16": sys.argv[4]})
+    try:
+        faults = check(sys.argv[1], {"harvune": sys.argv[3],
+                                     "harvune16": sys.argv[4]})
+    except docs.Missing as missing:
+        faults = [str(missing)]
     for fault in faults:
         print("FAIL " + fault)
     print("%d places of each program agree" % 4 if not faults else

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Makes the page: node web/build.mjs PAGE HARVUNE.wasm HARVUNE16.wasm
-// NODE_MODULES.  web/harvune.html gets web/style.css, and web/page.js
-// bundled with @bjorn3/browser_wasi_shim (from NODE_MODULES, as npm ci
-// installed it from package-lock.json) and the two programs' bytes, and a
-// Content-Security-Policy that lets the page run that script and style
-// and nothing else: no request of any kind.  The same inputs give the same
-// bytes.
+// NODE_MODULES README.md.  web/harvune.html gets web/style.css, and
+// web/page.js bundled with @bjorn3/browser_wasi_shim (from NODE_MODULES, as
+// npm ci installed it from package-lock.json), the two programs' bytes and
+// the meaning of each exit status, as README.md's table for each program
+// words it, and a Content-Security-Policy that lets the page run that
+// script and style and nothing else: no request of any kind.  The same
+// inputs give the same bytes.
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
-const [page, harvune, harvune16, nodeModules] = process.argv.slice(2);
+const [page, harvune, harvune16, nodeModules, readme] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const shim = join(nodeModules, "@bjorn3", "browser_wasi_shim");
 const { build, transform } = await import(
@@ -21,6 +22,38 @@ const wasm = {
   harvune: readFileSync(harvune).toString("base64"),
   harvune16: readFileSync(harvune16).toString("base64"),
 };
+
+// Each status of program and its meanings, as the table under the
+// program's heading of the README gives them, in its order, without the
+// marks of code: a status that the table gives two rows has two meanings.
+// The statuses from 128 on, which a shell reports for a signal that ended
+// the program, are left out: in the page no signal ends one.  Throws an
+// error whose one line names the file and what it looked for, where it is
+// not there.
+function meanings(program) {
+  const lines = readFileSync(readme, "utf8").split("\n");
+  const heading = `## ${program}`;
+  const header = "| status | meaning |";
+  const start = lines.indexOf(heading);
+  const table = lines.indexOf(header, start);
+  const next = lines.findIndex((line, i) => i > start && line.startsWith("## "));
+  if (start < 0 || table < 0 || (next >= 0 && table > next)) {
+    throw new Error(`${readme}: no table "${header}" under "${heading}"`);
+  }
+  const told = {};
+  for (const line of lines.slice(table + 2)) {
+    const row = /^\| (\d+) \| (.*) \|$/.exec(line);
+    if (row === null) {
+      break;
+    }
+    if (Number(row[1]) < 128) {
+      (told[row[1]] ??= []).push(row[2].replaceAll("`", ""));
+    }
+  }
+  return told;
+}
+const meaning = { harvune: meanings("harvune"),
+  harvune16: meanings("harvune16") };
 const bundled = await build({
   entryPoints: [join(here, "page.js")],
   bundle: true,
@@ -28,7 +61,8 @@ const bundled = await build({
   format: "iife",
   legalComments: "none",
   nodePaths: [nodeModules],
-  define: { HARVUNE_WASM: JSON.stringify(wasm) },
+  define: { HARVUNE_WASM: JSON.stringify(wasm),
+    HARVUNE_MEANING: JSON.stringify(meaning) },
   write: false,
   logLevel: "error",
 });

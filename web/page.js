@@ -4,26 +4,18 @@
 // @bjorn3/browser_wasi_shim, with the text box's text and a line end as
 // standard input, and shows what each wrote, its exit status, and for
 // harvune the passes that led to its answer.
-import { ConsoleStdout, File, OpenFile, WASI } from "@bjorn3/browser_wasi_shim";
+import { ConsoleStdout, Fd, WASI } from "@bjorn3/browser_wasi_shim";
 
-/* global HARVUNE_WASM */
+/* global HARVUNE_WASM, HARVUNE_MEANING */
 
-// What each exit status means, in the words of the README's tables.
-const MEANING = {
-  harvune: {
-    0: "the answer line was written",
-    1: "no sequence holds the number; nothing is written",
-    2: "the input holds no number in the signed 64-bit range or cannot be " +
-      "read, or the answer line (or the usage, or the version) could not " +
-      "be written",
-  },
-  harvune16: {
-    0: "the answer line was written, or there was none to write: the value " +
-      "is neither 9 nor 25, or the input holds no number",
-    2: "the input cannot be read, or the answer line (or the usage, or the " +
-      "version) could not be written",
-  },
-};
+// What each exit status of each program means, in the words of the
+// README's tables, which the build puts in HARVUNE_MEANING: for a status
+// whose table gives it two rows, the first where the program wrote its
+// line, the second where it wrote nothing.
+function meaning(program, status, wrote) {
+  const told = HARVUNE_MEANING[program][status];
+  return told && told[wrote || told.length === 1 ? 0 : 1];
+}
 
 // What an option writes, in the status's words after it.
 const OPTION = { "--help": "usage", "--version": "version" };
@@ -37,12 +29,27 @@ for (const [name, base64] of Object.entries(HARVUNE_WASM)) {
   modules[name] = new WebAssembly.Module(decode(base64));
 }
 
+// Standard input: the bytes given, each read once, from the first, as from
+// a pipe, which cannot seek.
+class Input extends Fd {
+  constructor(data) {
+    super();
+    this.data = data;
+  }
+
+  fd_read(size) {
+    const data = this.data.subarray(0, size);
+    this.data = this.data.subarray(data.length);
+    return { ret: 0, data };
+  }
+}
+
 // Runs program with the arguments and input (bytes) on standard input;
 // gives its exit status and what it wrote to standard output, as text.
 function run(program, args, input) {
   const chunks = [];
   const fds = [
-    new OpenFile(new File(input)),
+    new Input(input),
     new ConsoleStdout((bytes) => chunks.push(bytes.slice())),
     new ConsoleStdout(() => {}),
   ];
@@ -178,12 +185,12 @@ function show(program, result, option) {
   const said = document.getElementById(`${program}-said`);
   const text = document.getElementById(`${program}-text`);
   const line = result.out.replace(/\n$/, "");
-  let meaning = MEANING[program][result.status];
+  let told = meaning(program, result.status, line !== "");
   if (option) {
     said.textContent = `${program} ${option} wrote its ${OPTION[option]}:`;
     text.firstChild.textContent = result.out;
     if (result.status === 0) {
-      meaning = `the ${OPTION[option]} was written`;
+      told = `the ${OPTION[option]} was written`;
     }
   } else if (line === "") {
     said.textContent = "Wrote nothing";
@@ -194,7 +201,7 @@ function show(program, result, option) {
   const status = document.getElementById(`${program}-status`);
   status.dataset.status = String(result.status);
   status.textContent = `exit status ${result.status}: ${
-    meaning ?? "not one of the README's"}`;
+    told ?? "not one of the README's"}`;
 }
 
 // The text as the box holds it: a line end (CR LF, CR or LF) is a space,

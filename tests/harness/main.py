@@ -62,6 +62,7 @@ import signal
 import sys
 import textwrap
 
+from harness import docs
 from harness.case import compare, too_long
 from harness.program import Program
 
@@ -269,10 +270,10 @@ def run_cases(platform, opts):
 
 
 def summary(site, names):
-    """The cases that the last run's scripts skipped: for each platform, a
-    line of how many for each reason, wrapped, and a script none of whose
-    cases it can run by its name; with names, then the cases of each
-    script under each platform and reason."""
+    """The cases that the last run's scripts skipped: for each platform,
+    or platforms that skip alike, one text of how many for each reason
+    (counted), wrapped; with names, then the cases of each script under
+    each platform and reason."""
     folder = os.path.join(site["work"], "skipped")
     grouped = {}
     for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else ():
@@ -286,29 +287,40 @@ def summary(site, names):
         return
     print("Cases that a platform cannot run, skipped (%s):" % (
         "each by name" if names else "%s=cases names each" % SKIPPED_NAMES))
+    alike = {}
     for platform, reasons in sorted(grouped.items()):
-        told = []
-        for why, scripts in sorted(reasons.items(), key=lambda item: (
-                -sum(len(cases) for cases in item[1].values()), item[0])):
-            whole = sorted(s for s, cases in scripts.items()
-                           if cases == ["every case"])
-            count = sum(len(cases) for s, cases in scripts.items()
-                        if s not in whole)
-            if count:
-                told.append("%d %s" % (count, why.replace(
-                    "needs ", "need " if count > 1 else "needs ", 1)))
-            if whole:
-                told.append("every case of %s %s" % (
-                    " and ".join(whole), why))
-        print(textwrap.fill("%s: %s" % (platform, "; ".join(told)), 79,
+        alike.setdefault(counted(reasons), []).append(platform)
+    for told, platforms in sorted(alike.items(), key=lambda item: item[1]):
+        print(textwrap.fill("%s: %s" % (", ".join(platforms), told), 79,
                             initial_indent="  ", subsequent_indent="    ",
                             break_on_hyphens=False))
-        if not names:
-            continue
+    if not names:
+        return
+    for platform, reasons in sorted(grouped.items()):
+        print("  %s:" % platform)
         for why, scripts in sorted(reasons.items()):
             print("    %s:" % why)
             for script, cases in sorted(scripts.items()):
                 print("      %s: %s" % (script, "; ".join(cases)))
+
+
+def counted(reasons):
+    """How many cases a platform skipped for each reason (reasons: each
+    reason's cases by script), the most first, as one text; a script none
+    of whose cases it can run is named."""
+    told = []
+    for why, scripts in sorted(reasons.items(), key=lambda item: (
+            -sum(len(cases) for cases in item[1].values()), item[0])):
+        whole = sorted(s for s, cases in scripts.items()
+                       if cases == ["every case"])
+        count = sum(len(cases) for s, cases in scripts.items()
+                    if s not in whole)
+        if count:
+            told.append("%d %s" % (count, why.replace(
+                "needs ", "need " if count > 1 else "needs ", 1)))
+        if whole:
+            told.append("every case of %s %s" % (" and ".join(whole), why))
+    return "; ".join(told)
 
 
 def each(run, cases, workers):
@@ -406,6 +418,14 @@ def describe(site, asked):
 
 def main(argv):
     sys.excepthook = interrupted
+    try:
+        run_main(argv)
+    except docs.Missing as missing:
+        print("FAIL %s" % missing)
+        sys.exit(1)
+
+
+def run_main(argv):
     opts = parse_args(argv)
     if opts.scripts:
         list_scripts()

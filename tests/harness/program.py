@@ -3,10 +3,8 @@
 promise that it says there."""
 
 import json
-import os
 
-README = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__)))), "README.md")
+from harness import docs
 
 
 class Says:
@@ -41,17 +39,13 @@ class Says:
 
 
 def documented_version():
-    """The version that the README's example of --version shows, on the
-    line after "$ harvune --version": every program of the project has
-    it."""
-    with open(README, encoding="utf-8") as f:
-        lines = [line.strip() for line in f]
-    for line, after in zip(lines, lines[1:]):
-        words = after.split()
-        if line == "$ harvune --version" and len(words) == 2 and \
-                words[0] == "harvune":
-            return words[1]
-    raise SystemExit("README.md shows no version after $ harvune --version")
+    """The version that the README's example of --version shows, after
+    the name: every program of the project has it."""
+    words = docs.example("README.md", "harvune --version")[0].split(" ")
+    if len(words) != 2 or words[0] != "harvune":
+        raise docs.Missing('README.md: the example "$ harvune --version" '
+                           'shows no "harvune VERSION"')
+    return words[1]
 
 
 class Program:

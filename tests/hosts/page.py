@@ -33,12 +33,12 @@ its width, its height within a third, and that it is no blank page."""
 import contextlib
 import json
 import os
-import re
 import shutil
 import struct
 import subprocess
 import tempfile
 
+from harness import docs
 from harness.case import Result
 from harness.watch import Watch
 from hosts import process, wasi
@@ -52,8 +52,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
 DRIVER = os.path.join(HERE, "browser.mjs")
 SCREENSHOT = os.path.join(TOP, "docs", "harvune.png")
-README = os.path.join(TOP, "README.md")
-PORTS = os.path.join(TOP, "docs", "ports.md")
 MODULES = os.path.join(TOP, "node_modules")
 # The driver and the browser are watched, as a case's run is: no limit of
 # time.
@@ -189,34 +187,66 @@ def drive(engine, program, **asked):
     return json.loads(out), None
 
 
-def read(path):
-    with open(path, encoding="utf-8") as f:
-        return f.read()
+class Words:
+    """What the docs promise that the page says, each read where it stands
+    (harness.docs): the meanings of a program's statuses, in the README's
+    table for it; how the page says what a program wrote, and its status
+    after an option, in docs/ports.md's table; a program's answer for a
+    number and the version, in the README's examples; and the passes of a
+    search, in the README's table of them."""
 
+    STATUSES = "| status | meaning |"
+    SAYINGS = "| after | the page says | and of the status |"
+    PASSES = "| `n` | pass |"
 
-def meanings(program):
-    """Each status of the program and its meaning, as the README's table
-    of exit statuses gives them."""
-    text = read(README)
-    section = text[text.index("\n## %s\n" % program):]
-    section = section[:section.index("\n## ", 1)]
-    return {int(status): meaning.replace("`", "") for status, meaning in
-            re.findall(r"^\| (\d+) \| (.*) \|$", section, re.M)}
+    def meaning(self, program, status, wrote):
+        """What status means for the program, which wrote its line or did
+        not: where the table gives the status two rows, the first tells a
+        line written, the second none; None for a status it does not
+        give."""
+        told = [row[1].replace("`", "") for row in docs.table(
+            "README.md", "## " + program, self.STATUSES)
+            if row[0] == str(status)]
+        if not told:
+            return None
+        return told[0 if wrote or len(told) == 1 else 1]
 
+    def saying(self, after, at):
+        """The code in cell at of the row of docs/ports.md's table of the
+        page's words for after."""
+        row = docs.rows("docs/ports.md", "## The page", self.SAYINGS, after)[0]
+        return docs.code("docs/ports.md", row, at)
 
-def sayings():
-    """How the page says what a program wrote, and its status after an
-    option, as docs/ports.md's table gives them: the words before a line,
-    those for no line, and for each option, its words and its status's."""
-    table = read(PORTS)
-    line = re.search(r"^\| a number, and the program wrote a line \| `([^`]*)"
-                     r"LINE` \|", table, re.M).group(1)
-    none = re.search(r"^\| a number, and it wrote nothing \| `([^`]*)` \|",
-                     table, re.M).group(1)
-    options = {option: (said, told) for option, said, told in re.findall(
-        r"^\| `(--\w+)` \| `PROGRAM \1 ([^`]*)`[^|]*\| `exit status 0: "
-        r"([^`]*)` \|$", table, re.M)}
-    return line, none, options
+    @property
+    def line(self):
+        """The words before a line that a program wrote."""
+        return self.saying("a number, and the program wrote a line",
+                           1).replace("LINE", "")
+
+    @property
+    def none(self):
+        """The words for a program that wrote nothing."""
+        return self.saying("a number, and it wrote nothing", 1)
+
+    def option(self, option):
+        """What the page says after an option, after the program's name
+        and the option, and of its status, after "exit status 0: "."""
+        said = self.saying("`%s`" % option, 1).replace(
+            "PROGRAM %s " % option, "")
+        told = self.saying("`%s`" % option, 2).replace("exit status 0: ", "")
+        return said, told
+
+    def answer(self, command):
+        """The line that the README's example of command shows."""
+        return docs.example("README.md", command)[0]
+
+    @property
+    def version(self):
+        return self.answer("harvune --version").split(" ")[1]
+
+    def passes(self, n):
+        """How many passes the README's table of them gives for n."""
+        return len(docs.rows("README.md", "## harvune", self.PASSES, str(n)))
 
 
 def run(engine, opts, cases):
@@ -228,27 +258,28 @@ def run(engine, opts, cases):
     if failed:
         return [Result(fault=failed[0], case=case.name) for case in cases]
     options = {case.name: case.args for case in cases}
-    words = meanings(program)
-    line, none, said_of = sayings()
+    words = Words()
     results = []
     for seen in answer["results"]:
         option = options.get(seen["name"])
         status = seen["status"]
-        meaning = words.get(status, "not one of the README's")
         if option:
-            said, written = said_of[option[0]]
+            said, written = words.option(option[0])
             want = "%s %s %s" % (program, option[0], said)
             out = (seen["shown"] or "").encode()
-            if status == 0:
-                meaning = written
+            meaning = written if status == 0 else words.meaning(
+                program, status, False)
         elif seen["shown"] is None:
-            want = none
+            want = words.none
             out = b""
+            meaning = words.meaning(program, status, False)
         else:
-            want = line + seen["shown"]
+            want = words.line + seen["shown"]
             out = seen["shown"].encode() + b"\n"
+            meaning = words.meaning(program, status, True)
         result = Result(out, status, case=seen["name"])
-        told = "exit status %d: %s" % (status, meaning)
+        told = "exit status %d: %s" % (status,
+                                       meaning or "not one of the README's")
         if seen["error"]:
             result.fault = "the page says: %s" % seen["error"]
         elif seen["said"] != want:
@@ -265,59 +296,187 @@ def run(engine, opts, cases):
 # A phone's window and a desktop's.
 WIDTHS = [(360, 740), (1280, 800)]
 PHONE = WIDTHS[0][0]
-# The states that a person meets, each a step from the one before (none,
-# for the page opened at an address with a number; text typed and run; a
-# button pressed; back in the browser's history; an address opened afresh,
-# with a fragment or, for None, none); expect() tells what each must show.
-LONG = "9223372036854775806"
-STATES = [
-    ("opened at #39", {}),
-    ("harvune --help after 39", {"press": "harvune-help"}),
-    ("39 again", {"type": "39"}),
-    ("a long search", {"type": LONG}),
-    ("all its passes", {"press": "all-passes"}),
-    ("harvune16 --version", {"press": "harvune16-version"}),
-    ("25", {"type": "25"}),
-    ("back to the long search", {"back": True}),
-    ("opened at #9%0A25", {"open": "9%0A25"}),
-    ("9 25 run again", {"press": "run"}),
-    ("opened with no fragment", {"open": None}),
-    ("25 after it", {"type": "25"}),
-    ("back to the first entry", {"back": True}),
-]
 # The table's first and last passes that show before "Show all".
 SHOWN = 4
 
 
-def readme_answer(n):
-    """The answer line for n, as the README gives it."""
-    text = read(README)
-    found = re.search(r"(?:%s gives|for %s it writes) `([^`]*)`" % (n, n),
-                      text) or re.search(
-        r"`(\d+ %s)`" % n, text)
-    return found.group(1)
+# The checks of a state, each a function of what is drawn (seen, from the
+# driver's look) and the docs' Words, which gives a list of what is wrong.
+
+def wrote(program, number):
+    """The program's section shows its answer for number, as the README's
+    example shows it, and its status 0 in the README's words."""
+    def check(seen, words):
+        line = words.answer("echo %s | %s" % (number, program))
+        return shows(seen, program, words.line + line, "exit status 0: " +
+                     words.meaning(program, 0, True))
+    return check
 
 
-def expect(state, seen, words):
-    """What is wrong in what is drawn in the state: a list of lines."""
-    wrong = []
-    harvune, harvune16 = seen["sections"]["harvune"], seen["sections"][
-        "harvune16"]
+def wrote_nothing(program, status):
+    """The program's section says that it wrote nothing, and its status in
+    the README's words for a run that wrote nothing."""
+    def check(seen, words):
+        return shows(seen, program, words.none, "exit status %d: %s" % (
+            status, words.meaning(program, status, False)))
+    return check
+
+
+def option_shown(program, option):
+    """The program's section shows the option's words and its text in a
+    box of its own, and no line."""
+    def check(seen, words):
+        said, told = words.option(option)
+        wrong = shows(seen, program, "%s %s %s" % (program, option, said),
+                      "exit status 0: " + told)
+        if option == "--help":
+            wrong += shows(seen, program, "usage:")
+        section = seen["sections"][program]
+        if words.line in section["text"]:
+            wrong.append("%s still shows %r" % (program, words.line))
+        if not section["text_box"]:
+            wrong.append("%s's %s text is not drawn" % (program, option))
+        return wrong
+    return check
+
+
+def version_shown(program):
+    def check(seen, words):
+        return shows(seen, program, "%s %s" % (program, words.version))
+    return check
+
+
+def no_option_text(program):
+    def check(seen, words):
+        if seen["sections"][program]["text_box"]:
+            return ["%s's option text is still drawn" % program]
+        return []
+    return check
+
+
+def holds(text):
+    """The text box holds text."""
+    def check(seen, words):
+        if seen["box"] != text:
+            return ["the box holds %r, want %r" % (seen["box"], text)]
+        return []
+    return check
+
+
+def table_of(n):
+    """The table of passes shows every pass of the README's table for n."""
+    def check(seen, words):
+        want = words.passes(n)
+        if not seen["passes"] or seen["passes"]["drawn"] != want:
+            return ["the table of passes for %s shows %s rows, want %d" % (
+                n, seen["passes"] and seen["passes"]["drawn"], want)]
+        return []
+    return check
+
+
+def no_table(seen, words):
+    if seen["passes"]:
+        return ["the table of passes is drawn beside an option's text"]
+    return []
+
+
+def table_kept(seen, words):
+    if not seen["passes"]:
+        return ["harvune16's option took harvune's table"]
+    return []
+
+
+def long_table(seen, words):
+    """A long table shows its first and last passes, and a Show all that
+    names how many there are."""
     passes = seen["passes"]
-    line, none, said_of = words["sayings"]
-    phone = seen["width"] <= PHONE
+    buttons = [b["name"] for b in seen["buttons"]
+               if b["name"].startswith("Show all")]
+    if not passes or not buttons:
+        return ["no table of passes, or no Show all"]
+    if passes["drawn"] != 2 * SHOWN or passes["rows"] <= 2 * SHOWN:
+        return ["the long table shows %d rows of %d" % (passes["drawn"],
+                                                        passes["rows"])]
+    if ("Show all %d " % passes["rows"]) not in buttons[0] + " ":
+        return ["%r, for a table of %d passes" % (buttons[0],
+                                                   passes["rows"])]
+    return []
 
-    def shows(section, text, name):
-        if text not in section["text"]:
-            wrong.append("%s does not show %r" % (name, text))
 
-    def hides(section, text, name):
-        if text in section["text"]:
-            wrong.append("%s still shows %r" % (name, text))
+def all_shown(seen, words):
+    """After Show all: every row drawn, the button gone, the focus on the
+    table."""
+    passes = seen["passes"]
+    wrong = []
+    if not passes or passes["drawn"] != passes["rows"]:
+        wrong.append("Show all left rows hidden: %s" % (
+            passes and "%d of %d" % (passes["drawn"], passes["rows"])))
+    if any(b["name"].startswith("Show all") for b in seen["buttons"]):
+        wrong.append("Show all stays after it was pressed")
+    if seen["focus"] != "the table of passes":
+        wrong.append("after Show all the focus is on %s" % seen["focus"])
+    return wrong
 
-    # Everywhere: nothing wider than the window, every button in view and
-    # named for its program, no two alike, each live region telling a line
-    # and a status alone, and each box that scrolls reachable by keyboard.
+
+def shows(seen, program, *texts):
+    """What the program's section lacks of texts, as lines."""
+    return ["%s does not show %r" % (program, text) for text in texts
+            if text not in seen["sections"][program]["text"]]
+
+
+class State:
+    """A state that a person meets: its name; the step to it from the
+    state before ({}, none, for the page opened at an address; "type", a
+    text typed and run; "press", a button pressed; "back", a step back in
+    the browser's history; "open", an address opened afresh, with that
+    fragment or, for None, none); and its checks, at least one."""
+
+    def __init__(self, name, step, *checks):
+        self.name = name
+        self.step = step
+        self.checks = checks
+
+
+LONG = "9223372036854775806"
+STATES = [
+    State("opened at #39", {}, wrote("harvune", 39), table_of(39),
+          no_option_text("harvune"), wrote_nothing("harvune16", 0)),
+    State("harvune --help after 39", {"press": "harvune-help"},
+          option_shown("harvune", "--help"), no_table),
+    State("39 again", {"type": "39"}, wrote("harvune", 39), table_of(39),
+          no_option_text("harvune"), wrote_nothing("harvune16", 0)),
+    State("a long search", {"type": LONG}, wrote("harvune", LONG),
+          long_table),
+    State("all its passes", {"press": "all-passes"}, all_shown),
+    State("harvune16 --version", {"press": "harvune16-version"},
+          option_shown("harvune16", "--version"), version_shown("harvune16"),
+          table_kept),
+    State("25", {"type": "25"}, holds("25"), wrote_nothing("harvune", 1),
+          wrote("harvune16", 25), no_option_text("harvune16")),
+    State("back to the long search", {"back": True}, wrote("harvune", LONG),
+          long_table),
+    # A line end in the address is a space in the box, and what runs is
+    # what the box holds.
+    State("opened at #9%0A25", {"open": "9%0A25"}, holds("9 25"),
+          wrote("harvune", 9), wrote("harvune16", 9)),
+    State("9 25 run again", {"press": "run"}, holds("9 25"),
+          wrote("harvune", 9), wrote("harvune16", 9)),
+    State("opened with no fragment", {"open": None}, holds("9"),
+          wrote("harvune", 9), wrote("harvune16", 9)),
+    State("25 after it", {"type": "25"}, holds("25"),
+          wrote_nothing("harvune", 1), wrote("harvune16", 25)),
+    State("back to the first entry", {"back": True}, holds("9"),
+          wrote("harvune", 9), wrote("harvune16", 9)),
+]
+
+
+def everywhere(seen):
+    """What is wrong in any state: anything wider than the window, a
+    button out of view, named for no program or named as another is, a
+    live region that tells more than a line and a status, a box that
+    scrolls but takes no focus, and on a desktop a column of the table out
+    of its box (on a phone, its box scrolls)."""
+    wrong = []
     if seen["wider"]:
         wrong.append("the page is wider than the window")
     names = [b["name"] for b in seen["buttons"]]
@@ -334,88 +493,37 @@ def expect(state, seen, words):
         elif len([t for t in section["live"].split("\n") if t.strip()]) != 2:
             wrong.append("%s's live region tells more than its line and "
                          "status: %r" % (name, section["live"][:80]))
-    for name, box in (("the option's text", harvune["text_box"]),
-                      ("harvune16's option text", harvune16["text_box"]),
+    passes = seen["passes"]
+    for name, box in (("harvune's option text",
+                       seen["sections"]["harvune"]["text_box"]),
+                      ("harvune16's option text",
+                       seen["sections"]["harvune16"]["text_box"]),
                       ("the table of passes", passes)):
         if box and not box["inView"]:
             wrong.append("%s lies out of the window" % name)
         if box and box["scrolls"] and not box["focusable"]:
             wrong.append("%s scrolls but takes no focus" % name)
-
-    def holds(text):
-        if seen["box"] != text:
-            wrong.append("the box holds %r, want %r" % (seen["box"], text))
-
-    status0 = "exit status 0: " + words["harvune"][0]
-    if state in ("opened at #9%0A25", "9 25 run again"):
-        # The line end in the address is a space in the box, and what runs
-        # is what the box holds.
-        holds("9 25")
-        shows(harvune, line + readme_answer(9), "harvune")
-        shows(harvune16, line + readme_answer(9), "harvune16")
-    elif state in ("opened with no fragment", "back to the first entry"):
-        holds("9")
-        shows(harvune, line + readme_answer(9), "harvune")
-        shows(harvune16, line + readme_answer(9), "harvune16")
-    elif state in ("opened at #39", "39 again"):
-        shows(harvune, line + readme_answer(39), "harvune")
-        shows(harvune, status0, "harvune")
-        hides(harvune, "usage:", "harvune")
-        if harvune["text_box"]:
-            wrong.append("harvune's option text is drawn")
-        if not passes or passes["drawn"] != words["passes of 39"]:
-            wrong.append("the table of passes for 39 shows %s rows, want %d"
-                         % (passes and passes["drawn"], words["passes of 39"]))
-    elif state == "harvune --help after 39":
-        said, told = said_of["--help"]
-        shows(harvune, "harvune --help " + said, "harvune")
-        shows(harvune, "exit status 0: " + told, "harvune")
-        shows(harvune, "usage:", "harvune")
-        hides(harvune, line, "harvune")
-        if passes:
-            wrong.append("the table of passes is drawn beside the usage")
-        if not harvune["text_box"]:
-            wrong.append("harvune's usage is not drawn")
-    elif state in ("a long search", "back to the long search"):
-        shows(harvune, line + readme_answer(LONG), "harvune")
-        buttons = [n for n in names if n.startswith("Show all")]
-        if not passes or not buttons:
-            wrong.append("no table of passes, or no Show all")
-        elif passes["drawn"] != 2 * SHOWN or passes["rows"] <= 2 * SHOWN:
-            wrong.append("the long table shows %d rows of %d" % (
-                passes["drawn"], passes["rows"]))
-        elif ("Show all %d " % passes["rows"]) not in buttons[0] + " ":
-            wrong.append("%r, for a table of %d passes" % (
-                buttons[0], passes["rows"]))
-    elif state == "all its passes":
-        if not passes or passes["drawn"] != passes["rows"]:
-            wrong.append("Show all left rows hidden: %s" % (
-                passes and "%d of %d" % (passes["drawn"], passes["rows"])))
-        if any(n.startswith("Show all") for n in names):
-            wrong.append("Show all stays after it was pressed")
-        if seen["focus"] != "the table of passes":
-            wrong.append("after Show all the focus is on %s" % seen["focus"])
-    elif state == "harvune16 --version":
-        said, told = said_of["--version"]
-        shows(harvune16, "harvune16 --version " + said, "harvune16")
-        shows(harvune16, "harvune16 " + words["version"], "harvune16")
-        if not passes:
-            wrong.append("harvune16's option took harvune's table")
-    elif state in ("25", "25 after it"):
-        holds("25")
-        shows(harvune, none, "harvune")
-        shows(harvune, "exit status 1: " + words["harvune"][1], "harvune")
-        shows(harvune16, line + readme_answer(25), "harvune16")
-        if harvune16["text_box"]:
-            wrong.append("harvune16's version is still drawn")
-    else:
-        wrong.append("no check is known for this state")
-    # The table's columns all show on a desktop; on a phone, where they do
-    # not, its box scrolls.
-    if passes and not passes["columns"] and (not phone or
+    if passes and not passes["columns"] and (seen["width"] > PHONE or
                                              not passes["scrolls"]):
         wrong.append("a column of the table lies out of its box")
     return wrong
+
+
+def expect(state, seen, words):
+    """What is wrong in what is drawn in the state: a list of lines."""
+    wrong = everywhere(seen)
+    for check in state.checks:
+        wrong += check(seen, words)
+    return wrong
+
+
+def unchecked(states):
+    """The states that have no check, or share a name, as lines."""
+    names = [state.name for state in states]
+    return ["the state %r has no check" % state.name for state in states
+            if not state.checks] + [
+        "two states are named %r" % name for name in sorted(set(names))
+        if names.count(name) > 1]
 
 
 def unscripted(seen):
@@ -442,9 +550,14 @@ def fixture(engine, name, opts):
     each width; tries a request of each kind from the page, which its
     policy must refuse, as the README promises that it makes none; and
     where the engine takes the README's screenshot, compares it."""
+    wrong = unchecked(STATES)
+    if wrong:
+        print("\n".join(wrong))
+        return 1
     os.makedirs(opts.work, exist_ok=True)
     fresh = os.path.join(opts.work, "harvune-%s.png" % engine.name)
-    asked = {"states": [{"name": n, "step": s} for n, s in STATES],
+    asked = {"states": [{"name": state.name, "step": state.step}
+                        for state in STATES],
              "widths": WIDTHS, "schemes": engine.schemes, "open": "39",
              "tries": engine.tries}
     if engine.screenshot:
@@ -455,17 +568,14 @@ def fixture(engine, name, opts):
     if failed:
         print("; ".join(failed))
         return 1
-    words = {"harvune": meanings("harvune"), "sayings": sayings(),
-             "passes of 39": len(re.findall(r"^\| 39 \| \d+ \|", read(README),
-                                            re.M)),
-             "version": re.search(r"\$ harvune --version\n\s+harvune (\S+)",
-                                  read(README)).group(1)}
+    words = Words()
+    states = {state.name: state for state in STATES}
     wrong = ["%s" % p for p in answer["problems"]]
     for looked in answer["looks"]:
         where = "%s, %d px, %s" % (looked["state"], looked["width"],
                                    looked["scheme"])
         wrong += ["%s: %s" % (where, w) for w in
-                  expect(looked["state"], looked["seen"], words)]
+                  expect(states[looked["state"]], looked["seen"], words)]
         wrong += ["%s: axe-core: %s" % (where, v) for v in looked["violations"]]
     if engine.unscripted:
         wrong += unscripted(answer["unscripted"])
