@@ -11,7 +11,9 @@ and 153.  The README's and the manual pages' tables give 129 too, for a
 hang-up of the terminal, which the usage leaves to them.  And every
 version that the README and the pages under docs/ give beside the name
 (harvune 1.0.0, harvune-1.0.0-Linux.tar.gz, harvune_1.0.0_amd64.deb) is the
-one that CMakeLists.txt's project() sets.
+one that CMakeLists.txt's project() sets.  The table of platforms in
+docs/tests.md has a row for each file of tests/platforms/, and no other.
+All of it is read through harness.docs.
 
 Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
   SOURCE   the top of the source tree
@@ -155,8 +157,22 @@ def versions(top):
     return faults
 
 
+def platforms(top):
+    """The faults of docs/tests.md's table of platforms: a file of
+    tests/platforms/ that it lacks, or a row for one that is not there."""
+    listed = {docs.code("docs/tests.md", row, 0) for row in docs.table(
+        "docs/tests.md", "## Platforms and skipped cases", "| platform |")}
+    there = {name for name in os.listdir(os.path.join(top, "tests",
+                                                      "platforms"))
+             if name.endswith(".py") and name != "__init__.py"}
+    return ["docs/tests.md's table of platforms lacks %s" % name
+            for name in sorted(there - listed)] + [
+        "docs/tests.md's table of platforms has %s, which tests/platforms/ "
+        "lacks" % name for name in sorted(listed - there)]
+
+
 def check(top, programs):
-    faults = versions(top)
+    faults = versions(top) + platforms(top)
     for program, path in programs.items():
         places = {
             "README.md": readme(top, program),
