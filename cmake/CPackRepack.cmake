@@ -10,3 +10,15 @@ if(failed)
   file(REMOVE ${CPACK_PACKAGE_FILES})
   message(FATAL_ERROR "packaging/repack.py could not rewrite ${CPACK_PACKAGE_FILES}")
 endif()
+# Where cpack puts the WASI archive, the npm package of its programs
+# (packaging/npm.py), made from it.
+if(CPACK_HARVUNE_NPM)
+  set(npm ${CPACK_PACKAGE_DIRECTORY}/harvune-${CPACK_PACKAGE_VERSION}.tgz)
+  execute_process(COMMAND ${CPACK_HARVUNE_PYTHON} ${CPACK_HARVUNE_NPM}
+    $ENV{SOURCE_DATE_EPOCH} ${CPACK_PACKAGE_FILES} ${npm} RESULT_VARIABLE failed)
+  if(failed)
+    file(REMOVE ${CPACK_PACKAGE_FILES})
+    message(FATAL_ERROR "packaging/npm.py could not make ${npm}")
+  endif()
+  message(STATUS "- package: ${npm} generated.")
+endif()

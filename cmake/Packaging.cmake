@@ -10,7 +10,9 @@
 #		README.txt and LICENSE.txt in CR LF
 #	WASI	harvune-VERSION-wasi.tar.gz: harvune.wasm, harvune16.wasm,
 #		the runner run.mjs with its host.mjs, the page harvune.html
-#		(web/), README and LICENSE, in its top folder
+#		(web/), README and LICENSE, in its top folder; and beside it the
+#		npm package harvune-VERSION.tgz of the same programs
+#		(packaging/npm.py)
 #	Unix	a .tar.gz or a Debian .deb, as HARVUNE_PACKAGES chooses:
 #		bin/, the manual pages, and in share/doc/harvune the licence
 #		(copyright) and the changelog; the .tar.gz also a README at
@@ -27,6 +29,7 @@
 # again on the next build, as an edit of a source builds again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/packaging/dos/names
+  ${PROJECT_SOURCE_DIR}/packaging/description
   ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright.in
   ${PROJECT_SOURCE_DIR}/packaging/copyright-musl.in)
 
@@ -49,9 +52,9 @@ set(CPACK_PACKAGE_NAME harvune)
 set(CPACK_PACKAGE_VENDOR "The harvune developers")
 set(CPACK_PACKAGE_CONTACT "${HARVUNE_MAINTAINER_NAME} <${HARVUNE_MAINTAINER_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "harvune finds a number in four sequences that grow side by side and writes
-a count and the number; harvune16 answers for the two numbers 9 and 25.")
+# The longer description, in one file for every package's metadata.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/description CPACK_PACKAGE_DESCRIPTION)
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # The programs are stripped as they are packed, on Linux.  The toolchains
 # of the platforms with no debug packages link them stripped (Windows,
@@ -136,6 +139,8 @@ elseif(HARVUNE_WASI)
   configure_file(packaging/README-wasi.txt README @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/README LICENSE wasi/run.mjs wasi/host.mjs
     DESTINATION .)
+  # And the npm package of the same programs, made from the archive.
+  set(CPACK_HARVUNE_NPM ${PROJECT_SOURCE_DIR}/packaging/npm.py)
 
   function(harvune_package_program target)
     harvune_runtime_link(${target} ${target})
