@@ -256,4 +256,25 @@ share/doc/harvune/copyright.")
   endfunction()
 endif()
 
+# The packages that other distributions' own tools build from the source
+# release, which the test package.layout then makes and checks in place of
+# cpack's (tests/packages.py --distros), and what each tool needs here:
+# rpmbuild and rpm2cpio; makepkg, with fakeroot and bsdtar; and for both,
+# dpkg-buildflags, for the hardening that Debian's rpm and makepkg leave to
+# the distribution's own configuration.
+set(HARVUNE_DISTRO_PACKAGES "" CACHE STRING
+  "The packages of other distributions that package.layout builds from the source release: RPM, ARCH, both or none")
+if(HARVUNE_DISTRO_PACKAGES)
+  harvune_need(HARVUNE_DPKG_BUILDFLAGS dpkg-buildflags dpkg-dev)
+endif()
+if("RPM" IN_LIST HARVUNE_DISTRO_PACKAGES)
+  harvune_need(HARVUNE_RPMBUILD rpmbuild rpm)
+  harvune_need(HARVUNE_RPM2CPIO rpm2cpio rpm2cpio)
+endif()
+if("ARCH" IN_LIST HARVUNE_DISTRO_PACKAGES)
+  harvune_need(HARVUNE_MAKEPKG makepkg makepkg)
+  harvune_need(HARVUNE_FAKEROOT fakeroot fakeroot)
+  harvune_need(HARVUNE_BSDTAR bsdtar libarchive-tools)
+endif()
+
 include(CPack)

@@ -11,7 +11,8 @@ and 153.  The README's and the manual pages' tables give 129 too, for a
 hang-up of the terminal, which the usage leaves to them.  And every
 version that the README and the pages under docs/ give beside the name
 (harvune 1.0.0, harvune-1.0.0-Linux.tar.gz, harvune_1.0.0_amd64.deb) is the
-one that CMakeLists.txt's project() sets.  The table of platforms in
+one that CMakeLists.txt's project() sets, as is the Arch PKGBUILD's, with
+its description, licence and maintainer.  The table of platforms in
 docs/tests.md has a row for each file of tests/platforms/, and no other.
 All of it is read through harness.docs.
 
@@ -29,6 +30,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import docs  # noqa: E402
 from harness.docs import numbers, plain  # noqa: E402
+
+sys.path.insert(0, os.path.join(docs.TOP, "packaging"))
+import meta  # noqa: E402
 
 # What each place must state, as phrases that its text holds once its markup
 # is gone: the rules both programs share, then each program's own.
@@ -157,6 +161,25 @@ def versions(top):
     return faults
 
 
+def pkgbuild(top):
+    """The faults of packaging/arch/PKGBUILD, whose facts are written there
+    as Arch's tools read them: its version, description and licence must
+    be the project's (packaging/meta.py), and its Maintainer the
+    changelog's."""
+    name = "packaging/arch/PKGBUILD"
+    lines = docs.text(name).split("\n")
+    want = {"pkgver=": meta.version(), "pkgdesc=": "'%s'" % meta.summary(),
+            "license=": "('%s')" % meta.licence(),
+            "# Maintainer: ": meta.maintainer()}
+    faults = []
+    for start, value in want.items():
+        found = [line[len(start):] for line in lines if line.startswith(start)]
+        if found != [value]:
+            faults.append("%s gives %s%s, want %s%s" % (
+                name, start, " or ".join(found) or "nothing", start, value))
+    return faults
+
+
 def platforms(top):
     """The faults of docs/tests.md's table of platforms: a file of
     tests/platforms/ that it lacks, or a row for one that is not there."""
@@ -172,7 +195,7 @@ def platforms(top):
 
 
 def check(top, programs):
-    faults = versions(top) + platforms(top)
+    faults = versions(top) + platforms(top) + pkgbuild(top)
     for program, path in programs.items():
         places = {
             "README.md": readme(top, program),
