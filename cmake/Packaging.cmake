@@ -259,7 +259,7 @@ endif()
 # The packages that other distributions' own tools build from the source
 # release, which the test package.layout then makes and checks in place of
 # cpack's (tests/packages.py --distros), and what each tool needs here:
-# rpmbuild and rpm2cpio; makepkg, with fakeroot and bsdtar; and for both,
+# rpmbuild, rpm2cpio and rpmlint; makepkg, with fakeroot and bsdtar; and for both,
 # dpkg-buildflags, for the hardening that Debian's rpm and makepkg leave to
 # the distribution's own configuration.
 set(HARVUNE_DISTRO_PACKAGES "" CACHE STRING
@@ -270,6 +270,7 @@ endif()
 if("RPM" IN_LIST HARVUNE_DISTRO_PACKAGES)
   harvune_need(HARVUNE_RPMBUILD rpmbuild rpm)
   harvune_need(HARVUNE_RPM2CPIO rpm2cpio rpm2cpio)
+  harvune_need(HARVUNE_RPMLINT rpmlint rpmlint)
 endif()
 if("ARCH" IN_LIST HARVUNE_DISTRO_PACKAGES)
   harvune_need(HARVUNE_MAKEPKG makepkg makepkg)

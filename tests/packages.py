@@ -29,6 +29,10 @@ one), without the folders:
   as the README's example shows;
 - the RPM: the programs in /usr/bin, the manual pages, the changelog in
   /usr/share/doc/harvune/ and the licence in /usr/share/licenses/harvune/;
+  the source RPM, its spec and the source release; rpmlint, with the
+  project's filters (packaging/rpm/harvune.rpmlintrc), finds no error in
+  either or in the spec, and no warning that docs/building.md does not
+  explain;
 - the Arch package: the same, with makepkg's .PKGINFO, .BUILDINFO and
   .MTREE at its top.
 
@@ -101,6 +105,8 @@ KINDS = {
              "harvune.wasm", "harvune16.wasm", "run.mjs", "host.mjs",
              "README", "LICENSE"],
             {"harvune": "harvune.wasm", "harvune16": "harvune16.wasm"}),
+    "srpm": ("harvune-{v}-1.src.rpm", None,
+             ["harvune.spec", "harvune-{v}.tar.gz"], {}),
     "rpm": ("harvune-{v}-1.*.rpm", None,
             ["usr/bin/harvune", "usr/bin/harvune16"] +
             ["usr/" + name for name in MAN] +
@@ -184,6 +190,7 @@ def kind_of(name, version):
 def check(path, kind, version, programs, strip):
     """The faults of the package at path, of kind."""
     _, top, files, packed = KINDS[kind]
+    files = [name.format(v=version) for name in files]
     held = members(path)
     name = os.path.basename(path)
     faults = []
@@ -360,15 +367,17 @@ def make_distros(folder, kinds):
     faults = []
     if "rpm" in kinds:
         top = os.path.join(folder, "rpmbuild")
-        failed = run(["rpmbuild", "-tb", "--nodeps", "--define",
+        failed = run(["rpmbuild", "-ta", "--nodeps", "--define",
                       "_topdir " + top] + rpm_flags() + [release],
-                     folder, "rpmbuild -tb")
+                     folder, "rpmbuild -ta")
         if failed:
             faults.append(failed)
-        for where, _, names in os.walk(os.path.join(top, "RPMS")):
-            for rpm in names:
-                shutil.move(os.path.join(where, rpm), folder)
+        for kind in ("RPMS", "SRPMS"):
+            for where, _, names in os.walk(os.path.join(top, kind)):
+                for rpm in names:
+                    shutil.move(os.path.join(where, rpm), folder)
         shutil.rmtree(top, ignore_errors=True)
+        faults += linted(folder, release)
     if "arch" in kinds:
         # makepkg will not run as root: then it runs as nobody, in a folder
         # of the system's for temporary files, which nobody may write.
@@ -393,6 +402,38 @@ def make_distros(folder, kinds):
                 shutil.move(os.path.join(work, package), folder)
         shutil.rmtree(work, ignore_errors=True)
     os.remove(release)
+    return faults
+
+
+RPMLINTRC = os.path.join(TOP, "packaging", "rpm", "harvune.rpmlintrc")
+
+
+def linted(folder, release):
+    """What rpmlint finds, with the project's filters, in the RPMs in folder
+    and in the spec of the release, that is wrong: an error, or a warning
+    that docs/building.md's table does not explain."""
+    with tarfile.open(release) as held:
+        spec = [m for m in held.getmembers() if m.name.endswith("/harvune.spec")]
+        if len(spec) != 1:
+            return ["%s holds no harvune.spec at its top" % release]
+        path = os.path.join(folder, "harvune.spec")
+        with open(path, "wb") as f:
+            f.write(held.extractfile(spec[0]).read())
+    rpms = sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                  if name.endswith(".rpm"))
+    told = subprocess.run(["rpmlint", "-r", RPMLINTRC] + rpms + [path],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    os.remove(path)
+    explained = {row[0].strip("`") for row in docs.table(
+        "docs/building.md", "### The RPM", "| rpmlint's warning |")}
+    faults = []
+    for line in told.stdout.decode().splitlines():
+        if ": E: " in line:
+            faults.append("rpmlint: " + line)
+        elif ": W: " in line and \
+                line.split(": W: ")[1].split()[0] not in explained:
+            faults.append("rpmlint, a warning that docs/building.md does not "
+                          "explain: " + line)
     return faults
 
 
