@@ -49,7 +49,8 @@ COMMAND = """\
 import {{ fileURLToPath }} from "node:url";
 
 process.removeAllListeners("warning");
-process.argv.splice(1, 1, fileURLToPath(new URL("../run.mjs", import.meta.url)),
+process.argv.splice(1, 1,
+  fileURLToPath(new URL("../run.mjs", import.meta.url)),
   fileURLToPath(new URL("../{program}.wasm", import.meta.url)));
 await import("../run.mjs");
 """

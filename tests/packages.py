@@ -352,8 +352,11 @@ def makepkg_conf(work):
     with open(MAKEPKG_CONF) as f:
         text = f.read()
     with open(path, "w") as f:
-        f.write(text + "\nCFLAGS=%r\nCXXFLAGS=%r\nLDFLAGS=%r\nPACKAGER=%r\n" % (
-            compiler, compiler, linker, meta.maintainer()))
+        f.write(text + "\n")
+        for name, value in (("CFLAGS", compiler), ("CXXFLAGS", compiler),
+                            ("LDFLAGS", linker),
+                            ("PACKAGER", meta.maintainer())):
+            f.write("%s=%r\n" % (name, value))
     return ["--config", path]
 
 
@@ -413,7 +416,8 @@ def linted(folder, release):
     and in the spec of the release, that is wrong: an error, or a warning
     that docs/building.md's table does not explain."""
     with tarfile.open(release) as held:
-        spec = [m for m in held.getmembers() if m.name.endswith("/harvune.spec")]
+        spec = [m for m in held.getmembers()
+                if m.name.endswith("/harvune.spec")]
         if len(spec) != 1:
             return ["%s holds no harvune.spec at its top" % release]
         path = os.path.join(folder, "harvune.spec")

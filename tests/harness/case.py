@@ -6,8 +6,9 @@ gave with what the case wants.
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
 so that the next read fails, or whose shell's SIGHUP comes first (HangUp),
-a terminal or a device given for writing only (Backwards), a socket whose bytes come only once
-the program waits for them (Late), an input that cannot be read at all
+a terminal or a device given for writing only (Backwards), a socket whose
+bytes come only once the program waits for them (Late), an input that
+cannot be read at all
 (Unreadable), a regular file that holds bytes (File), or none, closed
 (Closed).  Standard output is one mode: a pipe (PIPE), a device on which
 every write fails (FULL), a pipe whose reader has gone (GONE), a file at its

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""A DOS program on the tests' own DOS on an emulated CPU (tests/hosts/dos_host.py), whose every call answers as the case asks: a directory
-as input is a first read that fails, a terminal that hangs up is a read
-that fails at the end of the data, an output that cannot be written is a
-full disk, a closed standard stream a handle on which every call fails,
-and DOS's calls may fail as DOS never fails them on demand.  Text mode
-writes each line end as CR LF."""
+"""A DOS program on the tests' own DOS on an emulated CPU
+(tests/hosts/dos_host.py), whose every call answers as the case asks: a
+directory as input is a first read that fails, a terminal that hangs up is
+a read that fails at the end of the data, an output that cannot be written
+is a full disk, a closed standard stream a handle on which every call
+fails, and DOS's calls may fail as DOS never fails them on demand.  Text
+mode writes each line end as CR LF."""
 
 from harness import case as c
 from harness.case import Result
