@@ -428,8 +428,9 @@ def linted(folder, release):
     told = subprocess.run(["rpmlint", "-r", RPMLINTRC] + rpms + [path],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     os.remove(path)
-    explained = {row[0].strip("`") for row in docs.table(
-        "docs/building.md", "### The RPM", "| rpmlint's warning |")}
+    explained = {tag for row in docs.table(
+        "docs/building.md", "### The RPM", "| rpmlint's warning |")
+        for tag in row[0].split("`")[1::2]}
     faults = []
     for line in told.stdout.decode().splitlines():
         if ": E: " in line:
@@ -492,9 +493,8 @@ def made(kinds, folder, version, site, cpack, config, strip):
         return make_and_check(cpack, config, folder, version,
                               site["programs"], strip)
     faults = make_distros(folder, kinds)
-    if faults:
-        return faults, []
-    return check_made(folder, version, {}, None)
+    checked, packages = check_made(folder, version, {}, None)
+    return faults + checked, packages
 
 
 if __name__ == "__main__":
