@@ -5,7 +5,7 @@ command tails that a DOS parent may pass."""
 
 from cases.usage import usage
 from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, READ_ONLY_DEVICE,
-                          READ_ONLY_TERMINAL, SIGPIPE, SIGXFSZ, SLOW,
+                          READ_ONLY_TERMINAL, SIGHUP, SIGPIPE, SIGXFSZ, SLOW,
                           Backwards, Case, Closed, Either, File, HangUp,
                           HeldOpen, Late, Pipe, Unreadable)
 
@@ -22,7 +22,8 @@ def shared(program, answered, line, unanswered, status):
     file at its size limit end the program by SIGPIPE and SIGXFSZ where
     those signals do, and with status 2 where the write fails instead; a
     SIGHUP in the read, as a shell whose terminal hung up sends it, ends
-    the program.
+    the program where there are signals, and the read fails where there
+    are none.
 
     program is the harness.program.Program the cases run; answered is an
     input that gets the answer line line; unanswered one that gets none,
@@ -65,9 +66,11 @@ def shared(program, answered, line, unanswered, status):
         Case("a read error after the digits", HangUp(answered), b"", 2),
         Case("a read error after the digits, in a session of its own",
              HangUp(answered, alone=True), b"", 2),
-        # 128 + SIGHUP's number, as a shell reports it.
+        # 128 + SIGHUP's number, as a shell reports it; where there is no
+        # such signal (DOS), the hang-up fails the read.
         Case("SIGHUP in the read after the digits",
-             HangUp(answered, signalled=True), b"", 128 + 1),
+             HangUp(answered, signalled=True), b"",
+             Either(SIGHUP, 128 + 1, 2)),
         Case("standard input a terminal given for writing only",
              Backwards(answered + b"\n"), b"", 2),
         Case("standard input a device given for writing only",

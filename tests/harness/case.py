@@ -62,6 +62,8 @@ SIGPIPE = Facility("sigpipe", "SIGPIPE, which ends a program whose output's "
                    "reader has gone")
 SIGXFSZ = Facility("sigxfsz", "SIGXFSZ, which ends a program whose output "
                    "reached the file-size limit")
+SIGHUP = Facility("sighup", "SIGHUP, which a shell whose terminal hung up "
+                  "sends to end its jobs")
 CRLF = Facility("crlf", "text mode that writes each line end as CR LF")
 
 

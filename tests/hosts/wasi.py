@@ -8,10 +8,11 @@ from harness.program import Says
 from hosts import process
 
 # What both runtimes can set up, as processes of this machine; Node ignores
-# SIGPIPE and SIGXFSZ, and a memory limit would bind Node, not the program.
+# SIGPIPE and SIGXFSZ, but SIGHUP ends it; a memory limit would bind Node,
+# not the program.
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
-            c.CLOSED_STREAM}
+            c.CLOSED_STREAM, c.SIGHUP}
 # Two cases at once under a runtime, each a start of Node that keeps about
 # one processor busy.
 PROCESSORS = 2

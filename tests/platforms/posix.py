@@ -9,7 +9,7 @@ from hosts import process
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.SIGPIPE, c.SIGXFSZ,
-            c.FILE_OFFSET, c.CLOSED_STREAM}
+            c.SIGHUP, c.FILE_OFFSET, c.CLOSED_STREAM}
 # As the README and the manual pages give it: the signals' statuses, and
 # the manual page.
 SAYS = Says(command="{program}", slash_help=False, status="Exit status",
