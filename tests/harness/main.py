@@ -31,17 +31,16 @@ Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
                      script that runs no case (harvune_skipped), the
                      platforms that apply (platforms), the first of which
                      runs the build's own emulator, if any, and for each P
-                     what the build
-                     must give it: the steps that set it up and clean it
-                     up for a whole run, and its checks of its own that are
-                     tests beside the scripts' (P_fixtures: NAME, setup,
-                     cleanup or check, TIMEOUT, or 0 for a step whose
-                     processes are watched as a case's are), the programs
-                     of the tests' own it needs built (P_helpers: NAME,
-                     SOURCE in tests/hosts/), and the processors that each
-                     of its tests keeps busy (P_processors); with
-                     --platforms, those named, each of which must apply,
-                     or one line says why not
+                     what the build must give it: the steps that set it up
+                     and clean it up for a whole run, and its checks of its
+                     own that are tests beside the scripts' (P_fixtures:
+                     NAME, setup, cleanup or check, TIMEOUT, or 0 for a
+                     step whose processes are watched as a case's are),
+                     the programs of the tests' own it needs built
+                     (P_helpers: NAME, SOURCE in tests/hosts/), and the
+                     processors that each of its tests keeps busy
+                     (P_processors); with --platforms, those named, each
+                     of which must apply, or one line says why not
   --check            exits 0, or 1 with one line naming what the platform
                      needs and this interpreter or machine lacks (a module,
                      a runtime)
