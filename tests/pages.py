@@ -70,7 +70,7 @@ def between(text, start, end, name):
     return text[at:stop if stop >= 0 else len(text)]
 
 
-def readme(top, program):
+def readme(program):
     heading = "## " + program
     section = "\n".join(docs.section("README.md", heading))
     statuses = {int(row[0]) for row in docs.table(
@@ -78,7 +78,7 @@ def readme(top, program):
     return plain(section), statuses
 
 
-def manual(top, program):
+def manual(program):
     name = "%s/%s.1.in" % (program, program)
     statuses = set()
     for line in docs.section(name, ".SH EXIT STATUS"):
@@ -95,7 +95,7 @@ def usage(path):
                                         "%s --help" % path))
 
 
-def comment(top, program):
+def comment(program):
     name = "%s/%s.cpp" % (program, program)
     text = between(docs.text(name), "/*\n * " + program + " - ", "*/", name)
     return plain(text), numbers(between(text, "Exit status:", "*/", name))
@@ -127,7 +127,7 @@ def note(name, program):
     return numbers(sentence[:min(ends)] if ends else sentence)
 
 
-def dos_names(top):
+def dos_names():
     """Each program's DOS name, as packaging/dos/names gives it."""
     return dict(line.split() for line in
                 docs.text("packaging/dos/names").split("\n")
@@ -161,7 +161,7 @@ def versions(top):
     return faults
 
 
-def pkgbuild(top):
+def pkgbuild():
     """The faults of packaging/arch/PKGBUILD, whose facts are written there
     as Arch's tools read them: its version, description and licence must
     be the project's (packaging/meta.py), and its Maintainer the
@@ -195,13 +195,13 @@ def platforms(top):
 
 
 def check(top, programs):
-    faults = versions(top) + platforms(top) + pkgbuild(top)
+    faults = versions(top) + platforms(top) + pkgbuild()
     for program, path in programs.items():
         places = {
-            "README.md": readme(top, program),
-            "%s.1.in" % program: manual(top, program),
+            "README.md": readme(program),
+            "%s.1.in" % program: manual(program),
             "%s --help" % program: usage(path),
-            "the comment atop %s.cpp" % program: comment(top, program),
+            "the comment atop %s.cpp" % program: comment(program),
         }
         for place, (text, statuses) in places.items():
             want = STATUSES[program]
@@ -216,7 +216,7 @@ def check(top, programs):
             for rule in rules:
                 if rule not in text:
                     faults.append("%s does not say \"%s\"" % (place, rule))
-        dos_name = dos_names(top)[program]
+        dos_name = dos_names()[program]
         for note_path, name in (("packaging/README-windows.txt", program),
                                 ("packaging/README-wasi.txt", program),
                                 ("packaging/dos/READ.ME.in", dos_name)):
