@@ -29,10 +29,10 @@ one), without the folders:
   as the README's example shows;
 - the RPM: the programs in /usr/bin, the manual pages, the changelog in
   /usr/share/doc/harvune/ and the licence in /usr/share/licenses/harvune/;
-  the source RPM, its spec and the source release; rpmlint, with the
-  project's filters (packaging/rpm/harvune.rpmlintrc), finds no error in
-  either or in the spec, and no warning that docs/building.md does not
-  explain;
+  the source RPM, its build file and the source release; rpmlint, with
+  the project's filters (packaging/rpm/harvune.rpmlintrc), finds no error
+  in either or in the build file, and no warning that docs/building.md
+  does not explain;
 - the Arch package: the same, with makepkg's .PKGINFO, .BUILDINFO and
   .MTREE at its top.
 
@@ -413,16 +413,16 @@ RPMLINTRC = os.path.join(TOP, "packaging", "rpm", "harvune.rpmlintrc")
 
 def linted(folder, release):
     """What rpmlint finds, with the project's filters, in the RPMs in folder
-    and in the spec of the release, that is wrong: an error, or a warning
+    and in the release's build file, that is wrong: an error, or a warning
     that docs/building.md's table does not explain."""
     with tarfile.open(release) as held:
-        spec = [m for m in held.getmembers()
-                if m.name.endswith("/harvune.spec")]
-        if len(spec) != 1:
+        recipe = [m for m in held.getmembers()
+                  if m.name.endswith("/harvune.spec")]
+        if len(recipe) != 1:
             return ["%s holds no harvune.spec at its top" % release]
         path = os.path.join(folder, "harvune.spec")
         with open(path, "wb") as f:
-            f.write(held.extractfile(spec[0]).read())
+            f.write(held.extractfile(recipe[0]).read())
     rpms = sorted(os.path.join(folder, name) for name in os.listdir(folder)
                   if name.endswith(".rpm"))
     told = subprocess.run(["rpmlint", "-r", RPMLINTRC] + rpms + [path],

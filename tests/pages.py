@@ -134,19 +134,9 @@ def dos_names():
                 if line.strip() and not line.startswith("#"))
 
 
-def project_version():
-    """The version that CMakeLists.txt's project() sets."""
-    words = between(docs.text("CMakeLists.txt"), "project(harvune", ")",
-                    "CMakeLists.txt").split()
-    if "VERSION" not in words[:-1]:
-        raise docs.Missing("CMakeLists.txt: project(harvune) sets no "
-                           "VERSION")
-    return words[words.index("VERSION") + 1]
-
-
 def versions(top):
     """The faults of the versions that the README and docs/ give."""
-    project = project_version()
+    project = meta.version()
     pages = ["README.md"] + sorted(
         "docs/" + name for name in os.listdir(os.path.join(top, "docs"))
         if name.endswith(".md"))
