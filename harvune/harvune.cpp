@@ -6,10 +6,10 @@
  * Reads one signed 64-bit decimal number n from standard input: white space
  * (space, tab, line feed, vertical tab, form feed, carriage return) is
  * skipped, then an optional + or - and decimal digits are taken, with
- * nothing between them.  Every digit is taken up to the first byte that is
- * none, also when the number is out of range, and "0x" is the number 0
- * followed by an "x"; the byte after the digits is left unread, and
- * nothing after it is read.  Starting from 0, four candidates are stepped
+ * nothing between them.  All the digits are taken, up to the first byte
+ * that is not a digit, also when the number is out of range, and "0x" is
+ * the number 0 followed by an "x"; the byte after the digits is left
+ * unread, and nothing after it is read.  Starting from 0, four candidates are stepped
  * pass by pass:
  *
  *	a  <- 2a + 2	a1 <- 3a1 + 3	a2 <- 3a + 3	a3 <- 2a1 + 2
