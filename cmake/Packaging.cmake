@@ -145,7 +145,7 @@ elseif(HARVUNE_WASI)
   function(harvune_package_program target)
     harvune_runtime_link(${target} ${target})
     install(TARGETS ${target} RUNTIME DESTINATION .)
-    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}.wasm
+    set_target_properties(${target} PROPERTIES HARVUNE_COMMAND ${target}
       HARVUNE_MANUAL README)
   endfunction()
 elseif(WIN32)

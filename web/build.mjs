@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Makes the page: node web/build.mjs PAGE HARVUNE.wasm HARVUNE16.wasm
-// NODE_MODULES README.md.  web/harvune.html gets web/style.css, and
+// NODE_MODULES README.md LICENSE VERSION.  web/harvune.html gets the
+// project's version, its licence's name (the first line of LICENSE) and
+// the rest of its text, web/style.css, and
 // web/page.js bundled with @bjorn3/browser_wasi_shim (from NODE_MODULES, as
 // npm ci installed it from package-lock.json), the two programs' bytes and
 // the meaning of each exit status, as README.md's table for each program
@@ -12,7 +14,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
-const [page, harvune, harvune16, nodeModules, readme] = process.argv.slice(2);
+const [page, harvune, harvune16, nodeModules, readme, license, projectVersion] =
+  process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 const shim = join(nodeModules, "@bjorn3", "browser_wasi_shim");
 const { build, transform } = await import(
@@ -78,9 +81,15 @@ function hash(text) {
 }
 const version = JSON.parse(readFileSync(join(shim, "package.json"))).version;
 const licence = readFileSync(join(shim, "LICENSE-MIT"), "utf8").trim();
+// The project's licence: its name, and the text after it, as HTML.
+const [licenceName, ...licenceText] = readFileSync(license, "utf8").trim()
+  .replace(/&/g, "&amp;").replace(/</g, "&lt;").split("\n");
 // The template's own comments, but its licence line, are not the page's.
 const filled = readFileSync(join(here, "harvune.html"), "utf8")
   .replace(/<!-- (?!SPDX)[^]*?-->\n/g, "")
+  .replace("@VERSION@", projectVersion)
+  .replace("@LICENCE_NAME@", () => licenceName)
+  .replace("@LICENCE@", () => licenceText.join("\n").trim())
   .replace("@SCRIPT_HASH@", hash(script))
   .replace("@STYLE_HASH@", hash(style))
   .replace("@STYLE@", () => style)

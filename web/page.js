@@ -4,7 +4,7 @@
 // @bjorn3/browser_wasi_shim, with the text box's text and a line end as
 // standard input, and shows what each wrote, its exit status, and for
 // harvune the passes that led to its answer.
-import { ConsoleStdout, Fd, WASI } from "@bjorn3/browser_wasi_shim";
+import { Fd, WASI } from "@bjorn3/browser_wasi_shim";
 
 /* global HARVUNE_WASM, HARVUNE_MEANING */
 
@@ -44,16 +44,26 @@ class Input extends Fd {
   }
 }
 
+// An output: each write kept, whole, in chunks, as to a pipe that takes
+// all.
+class Output extends Fd {
+  constructor(chunks) {
+    super();
+    this.chunks = chunks;
+  }
+
+  fd_write(data) {
+    this.chunks.push(data.slice());
+    return { ret: 0, nwritten: data.length };
+  }
+}
+
 // Runs program with the arguments and input (bytes) on standard input;
 // gives its exit status and what it wrote to standard output, as text.
 function run(program, args, input) {
   const chunks = [];
-  const fds = [
-    new Input(input),
-    new ConsoleStdout((bytes) => chunks.push(bytes.slice())),
-    new ConsoleStdout(() => {}),
-  ];
-  const wasi = new WASI([`${program}.wasm`, ...args], [], fds,
+  const fds = [new Input(input), new Output(chunks), new Output([])];
+  const wasi = new WASI([program, ...args], [], fds,
     { debug: false });
   const instance = new WebAssembly.Instance(modules[program],
     { wasi_snapshot_preview1: wasi.wasiImport });
@@ -119,6 +129,20 @@ function element(name, text, attributes = {}) {
   return made;
 }
 
+// A box that scrolls sideways says so under it, at any width, while its
+// text or table is wider than the box.
+// A box taken out of the page is watched no more.
+const cues = new ResizeObserver((boxes) => boxes.forEach(({ target }) =>
+  (target.isConnected ? cue(target) : cues.unobserve(target))));
+function scrolls(scroller) {
+  scroller.after(element("p", "Scroll sideways to see it all.",
+    { class: "cue" }));
+  cues.observe(scroller);
+}
+function cue(scroller) {
+  scroller.nextSibling.hidden = scroller.scrollWidth <= scroller.clientWidth;
+}
+
 // The table of passes, in a box of its own that scrolls sideways where the
 // window is narrow; its rows past the first and last few hidden where
 // there are more than fit a screen, with a button after it that shows
@@ -131,6 +155,7 @@ function table(search, place) {
     role: "region", "aria-labelledby": title.id, tabindex: "0" }));
   const made = box.appendChild(element("table",
     undefined, { "aria-labelledby": title.id }));
+  scrolls(box);
   const head = element("tr");
   for (const name of ["pass", ...NAMES, "count"]) {
     head.append(element("th", name, { scope: "col" }));
@@ -302,6 +327,9 @@ for (const program of Object.keys(modules)) {
     });
     button.disabled = false;
   }
+}
+for (const program of Object.keys(modules)) {
+  scrolls(document.getElementById(`${program}-text`));
 }
 document.getElementById("run").disabled = false;
 answer(asked());

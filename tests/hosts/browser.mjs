@@ -299,18 +299,27 @@ function step(action) {
 // each section, its text as drawn (the hidden left out), the live
 // region's, and each box that scrolls sideways (the option's text, the
 // table of passes): whether it lies within the window, scrolls, and can
-// take the focus; for the table, its rows drawn and in all, and whether
-// every column lies within its box; each button drawn, its name, and
-// whether it lies within the window; and what has the focus.
-function look() {
+// take the focus, and the text drawn right under it; for the table, its
+// rows drawn and in all, and whether every column lies within its box;
+// each button drawn, its name, and whether it lies within the window;
+// what has the focus; and the text of the page's foot.  It looks once the
+// page has been drawn anew since the step before (the task after the next
+// frame), in which its script has heard of a change of the window's size.
+async function look() {
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done)));
   const drawn = (element) => element.checkVisibility();
   const within = (inner, outer) => inner.left >= outer.left - 0.5 &&
     inner.right <= outer.right + 0.5;
   const view = { left: 0, right: document.documentElement.clientWidth };
+  const under = (element) => {
+    const next = element.nextElementSibling;
+    return next && drawn(next) ? next.innerText : "";
+  };
   const box = (element) => element && drawn(element) ? {
     inView: within(element.getBoundingClientRect(), view),
     scrolls: element.scrollWidth > element.clientWidth,
     focusable: element.tabIndex >= 0,
+    under: under(element),
   } : null;
   const sections = {};
   for (const section of document.querySelectorAll("section")) {
@@ -346,7 +355,8 @@ function look() {
   return { width: view.right,
     wider: document.documentElement.scrollWidth > view.right,
     box: document.getElementById("number").value,
-    sections, passes, buttons, focus };
+    sections, passes, buttons, focus,
+    foot: document.querySelector("footer")?.innerText ?? "" };
 }
 
 // What is drawn of the page where it runs no script: the buttons, each by

@@ -245,6 +245,18 @@ class Words:
     def version(self):
         return self.answer("harvune --version").split(" ")[1]
 
+    @property
+    def cue(self):
+        """What the page says under a box that scrolls sideways."""
+        return self.saying("a box that scrolls sideways", 1)
+
+    @property
+    def licence(self):
+        """The licence's name, the first line of LICENSE, and the rest of
+        its text, its white space single spaces."""
+        name, rest = docs.text("LICENSE").strip().split("\n", 1)
+        return name, " ".join(rest.split())
+
     def passes(self, n):
         """How many passes the README's table of them gives for n."""
         return len(docs.rows("README.md", "## harvune", self.PASSES, str(n)))
@@ -419,6 +431,23 @@ def all_shown(seen, words):
     return wrong
 
 
+def licence_closed(seen, words):
+    """The foot names the licence but does not show its text."""
+    text = words.licence[1]
+    if text[:40] in " ".join(seen["foot"].split()):
+        return ["the licence's text is drawn before it was asked for"]
+    return []
+
+
+def licence_open(seen, words):
+    """The foot shows the whole of the licence's text."""
+    text = words.licence[1]
+    if text not in " ".join(seen["foot"].split()):
+        return ["the foot does not show the licence's text: %r" % (
+            seen["foot"][:200])]
+    return []
+
+
 def shows(seen, program, *texts):
     """What the program's section lacks of texts, as lines."""
     return ["%s does not show %r" % (program, text) for text in texts
@@ -441,7 +470,8 @@ class State:
 LONG = "9223372036854775806"
 STATES = [
     State("opened at #39", {}, wrote("harvune", 39), table_of(39),
-          no_option_text("harvune"), wrote_nothing("harvune16", 0)),
+          no_option_text("harvune"), wrote_nothing("harvune16", 0),
+          licence_closed),
     State("harvune --help after 39", {"press": "harvune-help"},
           option_shown("harvune", "--help"), no_table),
     State("39 again", {"type": "39"}, wrote("harvune", 39), table_of(39),
@@ -468,16 +498,23 @@ STATES = [
           wrote_nothing("harvune", 1), wrote("harvune16", 25)),
     State("back to the first entry", {"back": True}, holds("9"),
           wrote("harvune", 9), wrote("harvune16", 9)),
+    State("the licence's text", {"press": "licence"}, licence_open),
 ]
 
 
-def everywhere(seen):
+def everywhere(seen, words):
     """What is wrong in any state: anything wider than the window, a
     button out of view, named for no program or named as another is, a
     live region that tells more than a line and a status, a box that
-    scrolls but takes no focus, and on a desktop a column of the table out
-    of its box (on a phone, its box scrolls)."""
+    scrolls but takes no focus or does not say that it scrolls, one that
+    says so but does not, on a desktop a column of the table out of its
+    box (on a phone, its box scrolls), and a foot without the version or
+    the licence's name."""
     wrong = []
+    for want in ("harvune %s" % words.version, words.licence[0]):
+        if want not in seen["foot"]:
+            wrong.append("the foot does not show %r: %r" % (want,
+                                                            seen["foot"]))
     if seen["wider"]:
         wrong.append("the page is wider than the window")
     names = [b["name"] for b in seen["buttons"]]
@@ -504,6 +541,12 @@ def everywhere(seen):
             wrong.append("%s lies out of the window" % name)
         if box and box["scrolls"] and not box["focusable"]:
             wrong.append("%s scrolls but takes no focus" % name)
+        if box and box["scrolls"] and words.cue not in box["under"]:
+            wrong.append("%s scrolls sideways with no %r under it" % (
+                name, words.cue))
+        if box and not box["scrolls"] and words.cue in box["under"]:
+            wrong.append("%s says %r but does not scroll" % (name,
+                                                           words.cue))
     if passes and not passes["columns"] and (seen["width"] > PHONE or
                                              not passes["scrolls"]):
         wrong.append("a column of the table lies out of its box")
@@ -512,7 +555,7 @@ def everywhere(seen):
 
 def expect(state, seen, words):
     """What is wrong in what is drawn in the state: a list of lines."""
-    wrong = everywhere(seen)
+    wrong = everywhere(seen, words)
     for check in state.checks:
         wrong += check(seen, words)
     return wrong

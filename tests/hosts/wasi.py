@@ -16,9 +16,9 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
 # Two cases at once under a runtime, each a start of Node that keeps about
 # one processor busy.
 PROCESSORS = 2
-# As docs/ports.md gives it: the command is the .wasm file, and the
+# As docs/ports.md gives it: the command is the program's name, and the
 # documentation the package's README.
-SAYS = Says(command="{program}.wasm", slash_help=False, status="Exit status",
+SAYS = Says(command="{program}", slash_help=False, status="Exit status",
             signals=False, manual="README")
 
 
