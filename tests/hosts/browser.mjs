@@ -423,7 +423,9 @@ try {
     await browser.page.setJavaScriptEnabled(true);
     await browser.open(url);
   }
+  // In the light scheme, as the README shows it.
   if (request.screenshot) {
+    await browser.scheme?.("light");
     await browser.size(800, 900);
     await browser.evaluate(() => {
       document.getElementById("number").value = "39";
