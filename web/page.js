@@ -20,6 +20,11 @@ function meaning(program, status, wrote) {
 // What an option writes, in the status's words after it.
 const OPTION = { "--help": "usage", "--version": "version" };
 
+// How long the page takes to load, in its parts, marked on the browser's
+// timeline for whoever looks (the benchmark does): the script begins, the
+// programs are compiled, both have answered for the first text.
+performance.mark("script");
+
 // The programs' bytes, in base64: decoded by the browser itself where it
 // can.
 const decode = Uint8Array.fromBase64 ??
@@ -28,6 +33,7 @@ const modules = {};
 for (const [name, base64] of Object.entries(HARVUNE_WASM)) {
   modules[name] = new WebAssembly.Module(decode(base64));
 }
+performance.mark("compiled");
 
 // Standard input: the bytes given, each read once, from the first, as from
 // a pipe, which cannot seek.
@@ -333,3 +339,4 @@ for (const program of Object.keys(modules)) {
 }
 document.getElementById("run").disabled = false;
 answer(asked());
+performance.mark("answered");

@@ -22,7 +22,14 @@
 //   and its buttons, each its name and whether it is disabled;
 // - "screenshot": a path where the page for 39 is saved as a PNG;
 // - "tries": the kinds of request that the page tries, each of which its
-//   policy must refuse.
+//   policy must refuse;
+// - "timings": for the benchmark, the path of a blank page and a number of
+//   pairs: the page and the blank one are each loaded that many times, in
+//   turn, in alternating order; ANSWER's "timings" hold, for "page" and
+//   "blank", for each load, the milliseconds from the start of navigation
+//   to the end of DOMContentLoaded ("loaded"), by which the page's answer
+//   for 9 is in the document, and to each mark that the page set on the
+//   browser's timeline, by its name.
 //
 // ANSWER's "problems" hold every request the page made but its own, every
 // line it wrote to the browser's console and every line the browser logged
@@ -38,6 +45,8 @@ import puppeteer from "puppeteer-core";
 
 const request = JSON.parse(readFileSync(process.argv[2], "utf8"));
 const url = pathToFileURL(request.page).href;
+// The pages opened: the page, and the benchmark's blank one.
+const blank = request.timings && pathToFileURL(request.timings.blank).href;
 const problems = [];
 const TRIED = "http://127.0.0.1:9/";
 // Each a problem, but what the tries try, which names TRIED.
@@ -59,7 +68,7 @@ async function puppeteered(options) {
   page.on("console", (message) => problem(`console: ${message.text()}`));
   page.on("pageerror", (error) => problem(`error: ${error.message}`));
   page.on("request", (made) => {
-    if (made.url().split("#")[0] !== url) {
+    if (![url, blank].includes(made.url().split("#")[0])) {
       problem(`request: ${made.url()}`);
     }
   });
@@ -369,6 +378,23 @@ function unscripted() {
         disabled: button.disabled })) };
 }
 
+// The loads of the page and of the blank page, in pairs.
+async function timeLoads(browser, pairs) {
+  const times = { page: [], blank: [] };
+  const addresses = { page: url, blank };
+  for (let i = 0; i < pairs; i += 1) {
+    for (const which of i % 2 ? ["page", "blank"] : ["blank", "page"]) {
+      await browser.open(addresses[which]);
+      times[which].push(await browser.evaluate(() => ({
+        loaded: performance.getEntriesByType("navigation")[0]
+          .domContentLoadedEventEnd,
+        ...Object.fromEntries(performance.getEntriesByType("mark")
+          .map((mark) => [mark.name, mark.startTime])) })));
+    }
+  }
+  return times;
+}
+
 const engines = { chromium, firefox, webkit };
 const browser = await engines[request.engine]();
 const answer = { results: [], looks: [], problems };
@@ -435,6 +461,9 @@ try {
   }
   if (request.tries) {
     await tryRequests(browser, request.tries);
+  }
+  if (request.timings) {
+    answer.timings = await timeLoads(browser, request.timings.pairs);
   }
   process.stdout.write(JSON.stringify(answer));
 } finally {
