@@ -24,8 +24,9 @@ Once a run (the check ENGINE.page, a test of its own), the page is taken
 through the states that a person meets (STATES), each with its own checks,
 and each is looked at, at a phone's width and a desktop's (WIDTHS), by
 what is drawn: the text shown and not hidden, the boxes that scroll
-sideways, the table's rows and columns, the buttons, the focus; axe-core,
-pinned in package.json, checks the page there too.  Then
+sideways and the words under them, the table's rows and columns, the
+buttons, the focus, and the foot's version and licence; axe-core, pinned
+in package.json, checks the page there too.  Then
 the page tries a request of each kind, every one of which its policy must
 refuse.  Where the engine is the one whose screenshot the README shows, its
 page for 39 is compared with docs/harvune.png, loosely, since fonts differ:
