@@ -9,8 +9,8 @@
  * nothing between them.  All the digits are taken, up to the first byte
  * that is not a digit, also when the number is out of range, and "0x" is
  * the number 0 followed by an "x"; the byte after the digits is left
- * unread, and nothing after it is read.  Starting from 0, four candidates are stepped
- * pass by pass:
+ * unread, and nothing after it is read.  Starting from 0, four candidates
+ * are stepped pass by pass:
  *
  *	a  <- 2a + 2	a1 <- 3a1 + 3	a2 <- 3a + 3	a3 <- 2a1 + 2
  *
