@@ -136,13 +136,14 @@ function element(name, text, attributes = {}) {
 }
 
 // A box that scrolls sideways says so under it, at any width, while its
-// text or table is wider than the box.
-// A box taken out of the page is watched no more.
+// text or table is wider than the box: the words are shown, or hidden
+// again, as the box or what it holds changes size, and a box taken out of
+// the page is watched no more.
 const cues = new ResizeObserver((boxes) => boxes.forEach(({ target }) =>
   (target.isConnected ? cue(target) : cues.unobserve(target))));
 function scrolls(scroller) {
   scroller.after(element("p", "Scroll sideways to see it all.",
-    { class: "cue" }));
+    { class: "cue", hidden: "" }));
   cues.observe(scroller);
 }
 function cue(scroller) {

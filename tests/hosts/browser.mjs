@@ -311,7 +311,7 @@ function step(action) {
 // take the focus, and the text drawn right under it; for the table, its
 // rows drawn and in all, and whether every column lies within its box;
 // each button drawn, its name, and whether it lies within the window;
-// what has the focus; and the text of the page's foot.  It looks once the
+// what has the focus; the text of the page's foot, and of the whole page.  It looks once the
 // page has been drawn anew since the step before (the task after the next
 // frame), in which its script has heard of a change of the window's size.
 async function look() {
@@ -365,7 +365,8 @@ async function look() {
     wider: document.documentElement.scrollWidth > view.right,
     box: document.getElementById("number").value,
     sections, passes, buttons, focus,
-    foot: document.querySelector("footer")?.innerText ?? "" };
+    foot: document.querySelector("footer")?.innerText ?? "",
+    text: document.body.innerText };
 }
 
 // What is drawn of the page where it runs no script: the buttons, each by

@@ -507,8 +507,8 @@ def everywhere(seen, words):
     """What is wrong in any state: anything wider than the window, a
     button out of view, named for no program or named as another is, a
     live region that tells more than a line and a status, a box that
-    scrolls but takes no focus or does not say that it scrolls, one that
-    says so but does not, on a desktop a column of the table out of its
+    scrolls but takes no focus or does not say under it that it scrolls,
+    those words anywhere else, on a desktop a column of the table out of its
     box (on a phone, its box scrolls), and a foot without the version or
     the licence's name."""
     wrong = []
@@ -533,21 +533,22 @@ def everywhere(seen, words):
             wrong.append("%s's live region tells more than its line and "
                          "status: %r" % (name, section["live"][:80]))
     passes = seen["passes"]
-    for name, box in (("harvune's option text",
-                       seen["sections"]["harvune"]["text_box"]),
-                      ("harvune16's option text",
-                       seen["sections"]["harvune16"]["text_box"]),
-                      ("the table of passes", passes)):
-        if box and not box["inView"]:
+    boxes = [(name, box) for name, box in (
+        ("harvune's option text", seen["sections"]["harvune"]["text_box"]),
+        ("harvune16's option text", seen["sections"]["harvune16"]["text_box"]),
+        ("the table of passes", passes)) if box]
+    for name, box in boxes:
+        if not box["inView"]:
             wrong.append("%s lies out of the window" % name)
-        if box and box["scrolls"] and not box["focusable"]:
+        if box["scrolls"] and not box["focusable"]:
             wrong.append("%s scrolls but takes no focus" % name)
-        if box and box["scrolls"] and words.cue not in box["under"]:
+        if box["scrolls"] and words.cue not in box["under"]:
             wrong.append("%s scrolls sideways with no %r under it" % (
                 name, words.cue))
-        if box and not box["scrolls"] and words.cue in box["under"]:
-            wrong.append("%s says %r but does not scroll" % (name,
-                                                           words.cue))
+    scrolling = [box for name, box in boxes if box["scrolls"]]
+    if seen["text"].count(words.cue) != len(scrolling):
+        wrong.append("the page says %r %d times, for %d boxes that scroll" % (
+            words.cue, seen["text"].count(words.cue), len(scrolling)))
     if passes and not passes["columns"] and (seen["width"] > PHONE or
                                              not passes["scrolls"]):
         wrong.append("a column of the table lies out of its box")
