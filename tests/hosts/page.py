@@ -545,7 +545,7 @@ def everywhere(seen, words):
         if box["scrolls"] and words.cue not in box["under"]:
             wrong.append("%s scrolls sideways with no %r under it" % (
                 name, words.cue))
-    scrolling = [box for name, box in boxes if box["scrolls"]]
+    scrolling = [box for _, box in boxes if box["scrolls"]]
     if seen["text"].count(words.cue) != len(scrolling):
         wrong.append("the page says %r %d times, for %d boxes that scroll" % (
             words.cue, seen["text"].count(words.cue), len(scrolling)))
