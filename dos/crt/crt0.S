@@ -7,7 +7,9 @@
  * processor with 8086 instructions alone: bits 12 to 15 of FLAGS are always
  * set on an 8086 or 8088, and always clear on a 286 in real mode; a 386 can
  * clear and set bits 12 to 14.  On an earlier processor the program writes
- * one line and ends with status 2.
+ * one line and ends with status 2.  On a 386 or later it goes on to
+ * __start386: real.S's for a program that runs in real mode, protected.S's
+ * for one that runs in 32-bit protected mode.
  */
 	.code16
 	.section .start, "ax"
@@ -35,19 +37,9 @@ _start:
 	popf				/* FLAGS back as they came */
 	testw	$0x7000, %ax
 	jz	old			/* they stay clear: a 286 */
-
-/*
- * A 386 or later.  The compiled code uses 32-bit registers and addresses
- * within the segment, so the string instructions must count upwards (cld,
- * above) and ESP must be SP alone.
- */
-	.code16gcc
-	movzwl	%sp, %esp
-	call	__start_c
-1:	jmp	1b
+	jmp	__start386
 
 /* The line, through INT 21h AH = 09h (up to the "$"), then exit, AL = 2. */
-	.code16
 old:
 	movw	$need386, %dx
 	movb	$0x09, %ah

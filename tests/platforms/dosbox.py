@@ -24,7 +24,7 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
 SAYS = dos.SAYS
 # One start of DOSBox runs every case.
 PROCESSORS = 1
-HELPERS = {"launch": "launch.c"}
+HELPERS = {"launch": "launch.c", "fault": "fault.c"}
 
 
 def applies(site):

@@ -13,13 +13,12 @@
 int
 __dos_handle_io(int function, int fd, const void *buf, unsigned n)
 {
-	uint16_t ax = (uint16_t)(function << 8);
-	uint8_t failed;
+	struct __dos_regs r = { 0 };
 
-	__asm__ volatile("int $0x21\n\tsetc %1"
-			 : "+a"(ax), "=qm"(failed)
-			 : "b"((uint16_t)fd), "c"((uint16_t)n),
-			 "d"((uint16_t)(uintptr_t)buf)
-			 : "memory", "cc");
-	return failed ? -1 : (int)ax;
+	r.eax = (uint32_t)function << 8;
+	r.ebx = (uint16_t)fd;
+	r.ecx = (uint16_t)n;
+	r.edx = (uint16_t)(uintptr_t)buf;
+	__dos(&r);
+	return (r.flags & DOS_CARRY) ? -1 : (int)(uint16_t)r.eax;
 }
