@@ -53,6 +53,7 @@ __switch_start:
 	movl	%edx, gdtr + 2
 	addl	$idt, %eax
 	movl	%eax, idtr + 2
+	movw	%cs, real_jump + 3
 	movw	$0x2523, %ax		/* INT 23h: Ctrl-C */
 	movw	$int23, %dx
 	int	$0x21
@@ -97,9 +98,9 @@ __dos_switch:
 	movl	%cr0, %eax
 	andb	$0xfe, %al
 	movl	%eax, %cr0
-	pushw	__dos_segment
-	pushw	$2f
-	lretw
+	/* A far jump, whose segment the switch wrote in: CS in real mode. */
+real_jump:
+	ljmp	$0, $2f
 2:	movw	%cs, %ax
 	movw	%ax, %ds
 	movw	%ax, %es
