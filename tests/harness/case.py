@@ -56,6 +56,9 @@ FILE_OFFSET = Facility("offset",
                        "an input file's offset left where reading stopped")
 COMMAND_TAILS = Facility("tails", "command tails")
 DOS_FAULTS = Facility("dos-faults", "DOS calls made to fail")
+OWN_SWITCH = Facility("own-switch", "a processor in real mode with no DPMI "
+                      "host, whose A20 and Ctrl-C a case sets")
+DPMI_HOST = Facility("dpmi", "a DPMI host that a case makes refuse")
 # What the platform does, which changes a result rather than whether a case
 # can run.
 SIGPIPE = Facility("sigpipe", "SIGPIPE, which ends a program whose output's "

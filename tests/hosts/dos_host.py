@@ -187,12 +187,38 @@ class Dos:
     def offers_protected_mode(self):
         """Whether a program that runs in protected mode can get there:
         by its own switch on the real machine with A20 to be had, or as a
-        DPMI client that is refused nothing before its main."""
+        DPMI client that is refused nothing before its main, on a 386."""
+        if self.cpu != "386":
+            return False
         if self.machine == "real":
             return not self.a20_stuck
         if self.dpmi:
+            if self.refuse == "memory":
+                return not self.host_data_size()
             return self.refuse in (None, "simulate")
         return False
+
+
+def global_symbol(elf, name):
+    """The value of the global symbol name in the ELF file elf (32-bit,
+    little-endian, as the DOS builds are linked), or None."""
+    with open(elf, "rb") as f:
+        data = f.read()
+    shoff, = struct.unpack_from("<I", data, 0x20)
+    size, count = struct.unpack_from("<HH", data, 0x2E)
+    sections = [struct.unpack_from("<10I", data, shoff + i * size)
+                for i in range(count)]
+    for section in sections:
+        if section[1] != 2:  # SHT_SYMTAB
+            continue
+        strings = sections[section[6]][4]
+        for at in range(section[4], section[4] + section[5], 16):
+            string, value, _, info = struct.unpack_from("<IIIB", data, at)
+            end = data.index(b"\0", strings + string)
+            if info >> 4 == 1 and data[strings + string:end] == \
+                    name.encode():
+                return value
+    return None
 
 
 def load(uc, exe):
@@ -277,7 +303,7 @@ def read_descriptor(uc, selector):
 
 
 def protected(uc):
-    return uc.reg_read(x86.UC_X86_REG_CR0) & 1
+    return bool(uc.reg_read(x86.UC_X86_REG_CR0) & 1)
 
 
 def segment_base(uc, reg):
@@ -735,45 +761,56 @@ def trace(uc, address, size, state):
         pushed[0] = True
 
 
-def virtual_8086(uc, address, size, state):
-    """Outside protected mode on a machine in virtual-8086 mode, before
-    each instruction of the program's start: SMSW gives PE set, and an
-    instruction of real mode alone fails the run.  state: the register
-    that SMSW is to set after it, and this hook."""
-    dos, smsw = state
-    if smsw[0] is not None:
-        reg = smsw[0]
-        smsw[0] = None
-        uc.reg_write(reg, uc.reg_read(reg) | 1)
-    # The start is over once the program is in protected mode or has
-    # read or written: no instruction after that is looked at.
-    if dos.reads or any(dos.out.values()) or (
-            protected(uc) and uc.reg_read(x86.UC_X86_REG_CS) != HOST_CODE):
-        uc.hook_del(smsw[1])
-        return
-    if HOST * 16 <= address < HOST * 16 + 0x10000 or protected(uc):
-        return
-    code = bytes(uc.mem_read(address, min(size, 4)))
-    i = 0
-    while i < len(code) - 2 and code[i] in PREFIXES_8086 | {0x66, 0x67}:
-        i += 1
-    if code[i] != 0x0F:
-        return
-    op, modrm = code[i + 1], code[i + 2] if i + 2 < len(code) else 0
-    reg = modrm >> 3 & 7
-    if op == 0x01 and reg == 4:
-        if modrm >> 6 != 3:
-            return stop(uc, dos, "SMSW to memory")
-        smsw[0] = SMSW_TARGETS[modrm & 7]
-    elif op == 0x22 or (op == 0x01 and reg in (2, 3)):
-        stop(uc, dos, "%s at %05Xh, which virtual-8086 mode does not allow"
-             % (code.hex(" "), address))
-
-
+# The instructions that tell virtual-8086 mode from real mode, by their
+# first bytes: SMSW to a register (0F 01, ModRM 11 100 rrr), which gives
+# PE set there; and those that fault there: a write of a control register
+# (0F 22), LGDT and LIDT (0F 01, ModRM reg 010 or 011, memory).
 SMSW_TARGETS = () if unicorn is None else (
     x86.UC_X86_REG_AX, x86.UC_X86_REG_CX, x86.UC_X86_REG_DX,
     x86.UC_X86_REG_BX, x86.UC_X86_REG_SP, x86.UC_X86_REG_BP,
     x86.UC_X86_REG_SI, x86.UC_X86_REG_DI)
+
+
+def virtual_8086(uc, dos, exe):
+    """Makes the processor seem in virtual-8086 mode to the program: a hook
+    at each place in its image where one of those instructions may start,
+    which fires only where one does.  The emulator itself runs real mode,
+    which is as fast, and the mode switch of the host's own code is its."""
+    base = (PSP + 0x10) * 16
+    image = exe[32:]
+    for at in range(len(image) - 2):
+        if image[at] != 0x0F:
+            continue
+        op, modrm = image[at + 1], image[at + 2]
+        if op == 0x01 and modrm >> 3 & 7 == 4 and modrm >> 6 == 3:
+            state = (dos, modrm & 7, [False])
+            uc.hook_add(unicorn.UC_HOOK_CODE, smsw, state, base + at,
+                        base + at)
+            uc.hook_add(unicorn.UC_HOOK_CODE, after_smsw, state,
+                        base + at + 3, base + at + 3)
+        elif op == 0x22 or (op == 0x01 and modrm >> 3 & 7 in (2, 3)
+                            and modrm >> 6 != 3):
+            uc.hook_add(unicorn.UC_HOOK_CODE, not_in_v86, dos,
+                        base + at, base + at)
+
+
+def smsw(uc, address, size, state):
+    """SMSW outside protected mode: its register is set after it."""
+    state[2][0] = size == 3 and not protected(uc)
+
+
+def after_smsw(uc, address, size, state):
+    """After SMSW, in virtual-8086 mode: PE set."""
+    dos, reg, pending = state
+    if pending[0]:
+        pending[0] = False
+        uc.reg_write(SMSW_TARGETS[reg], uc.reg_read(SMSW_TARGETS[reg]) | 1)
+
+
+def not_in_v86(uc, address, size, dos):
+    if not protected(uc):
+        stop(uc, dos, "%s at %05Xh, which virtual-8086 mode does not allow"
+             % (bytes(uc.mem_read(address, size)).hex(" "), address))
 
 
 def check_mode(dos):
@@ -822,6 +859,8 @@ def run(exe, dos):
                        (x86.UC_X86_REG_SP, sp), (x86.UC_X86_REG_DS, PSP),
                        (x86.UC_X86_REG_ES, PSP)):
         uc.reg_write(reg, value)
+    if dos.machine != "real":
+        virtual_8086(uc, dos, exe)
     dos.idtr = uc.reg_read(x86.UC_X86_REG_IDTR)
     uc.hook_add(unicorn.UC_HOOK_INTR, interrupt, dos)
     uc.hook_add(unicorn.UC_HOOK_INSN, port_in, dos, 1, 0,
@@ -830,10 +869,6 @@ def run(exe, dos):
                 x86.UC_X86_INS_OUT)
     if dos.cpu != "386":
         uc.hook_add(unicorn.UC_HOOK_CODE, trace, (dos, [False]))
-    if dos.machine != "real":
-        state = [None, None]
-        state[1] = uc.hook_add(unicorn.UC_HOOK_CODE, virtual_8086,
-                               (dos, state))
     if dos.main is not None:
         at = (PSP + 0x10) * 16 + dos.main - 0x100
         uc.hook_add(unicorn.UC_HOOK_CODE, entered, dos, at, at)
