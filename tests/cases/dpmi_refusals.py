@@ -3,8 +3,8 @@
 32-bit clients, no DOS memory for the host's data, the switch itself) it
 runs its real-mode build, which answers; after the switch (no descriptor,
 or not the one asked for) it writes one line and ends with status 2; a DOS
-call the host will not make fails as DOS's own failing call does, with
-status 2.  The DOS checks that main ran in 32-bit protected mode exactly
+call the host will not make, a read or a write, fails as DOS's own failing
+call does, with status 2.  The DOS checks that main ran in 32-bit protected mode exactly
 where the host let it."""
 
 from harness.case import DPMI_HOST, Case, Pipe
@@ -27,6 +27,10 @@ def cases(program):
                           ("set descriptor", "the descriptor asked for")):
         made.append(Case("a host that refuses %s" % what, Pipe(b"39\n"),
                          REFUSED, 2, faults={"refuse": refusal}))
-    made.append(Case("a host that refuses to make the read",
-                     Pipe(b"39\n"), b"", 2, faults={"refuse": "simulate"}))
+    made.append(Case("a host that makes the first read, of one byte, and "
+                     "refuses the next", Pipe(b"39\n"), b"", 2,
+                     faults={"refuse": "simulate", "chunk": 1}))
+    made.append(Case("a host that refuses to make the write",
+                     Pipe(b"39\n"), b"", 2,
+                     faults={"refuse": "simulate write"}))
     return made

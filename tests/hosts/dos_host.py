@@ -103,7 +103,7 @@ PUSHF = 0x9C
 # descriptor, or not the one asked for), and of a DOS call.
 BEFORE_SWITCH = ("32-bit", "memory", "switch")
 AFTER_SWITCH = ("descriptor", "set descriptor")
-REFUSALS = BEFORE_SWITCH + AFTER_SWITCH + ("simulate",)
+REFUSALS = BEFORE_SWITCH + AFTER_SWITCH + ("simulate", "simulate write")
 
 
 class Dos:
@@ -127,7 +127,9 @@ class Dos:
     machine    "real", "v86", "dpmi" or "dpmi0" (above)
     xms        an XMS driver answers, on the "real" machine
     a20_stuck  A20 stays off, whatever port 92h or XMS is told
-    refuse     what the DPMI host refuses, one of REFUSALS, or None
+    refuse     what the DPMI host refuses, one of REFUSALS, or None: of
+               the DOS calls through 0300h, all but the first
+               ("simulate") or the writes
     ctrl_c     the number of the read (from 1) during which Ctrl-C is
                pressed: DOS calls the INT 23h handler instead of reading
     main       the address of the program's 32-bit main, or None
@@ -170,6 +172,7 @@ class Dos:
         self.host_data = None    # the segment of the host's data
         self.client = None       # the client's privilege level, once in
         self.allocated = set()   # the selectors 0000h gave
+        self.simulated = 0       # the calls of 0300h
         self.idtr = None         # the IDT as the program found it
         # How the 32-bit main started: None while it has not, else
         # (protected mode, a 32-bit code segment, A20 on).
@@ -195,7 +198,7 @@ class Dos:
         if self.dpmi:
             if self.refuse == "memory":
                 return not self.host_data_size()
-            return self.refuse in (None, "simulate")
+            return self.refuse in (None, "simulate", "simulate write")
         return False
 
 
@@ -651,13 +654,15 @@ def simulate(uc, dos):
                     % (bx, cx))
     if not code_is_32(uc) and dos.entered is not None:
         return stop(uc, dos, "a DOS call from 16-bit code after main")
-    if dos.refuse == "simulate":
-        return answer(uc, 0x8012, True)
     at = segment_base(uc, x86.UC_X86_REG_ES) + uc.reg_read(
         x86.UC_X86_REG_EDI)
     fields = list(struct.unpack("<8I9H", uc.mem_read(at, 50)))
     edi, esi, ebp, _, ebx, edx, ecx, eax, flags, es, ds = fields[:11]
     del edi, esi, ebp
+    dos.simulated += 1
+    if (dos.refuse == "simulate" and dos.simulated > 1) or (
+            dos.refuse == "simulate write" and eax >> 8 & 0xFF == 0x40):
+        return answer(uc, 0x8012, True)  # linear memory unavailable
     if eax >> 8 & 0xFF == 0x4C:
         return stop(uc, dos, "INT 21h AH=4Ch through 0300h: a client ends "
                     "in protected mode")
@@ -822,7 +827,7 @@ def check_mode(dos):
             return "the 32-bit main ran where protected mode was not to " \
                 "be had"
         return None
-    if dos.refuse == "simulate" or dos.status is None:
+    if dos.status is None:
         return None
     if dos.entered is None:
         return "the 32-bit main never ran, where protected mode was to be had"
