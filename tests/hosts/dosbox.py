@@ -37,7 +37,8 @@ def applies(site):
 
 
 # DOSBox as the tests run it: no window, no sound, and the fastest core at a
-# fixed speed above what the machine can give, so that it never waits.  COM1
+# fixed speed above what the machine can give, so that it never waits
+# (CYCLES).  COM1
 # is DOSBox's dummy serial port, with nothing behind it: every write to it
 # fails.  EMS and XMS are both on or both off.
 CONF = """\
@@ -47,7 +48,7 @@ fullscreen=false
 memsize=16
 [cpu]
 core=dynamic
-cycles=fixed 1000000
+cycles=%(cycles)s
 [mixer]
 nosound=true
 [speaker]
@@ -150,10 +151,14 @@ def batch_line(case, name, program):
     return "%s < IN\\%s.TXT > %s" % (command, name, out)
 
 
+CYCLES = "fixed 1000000"
+
+
 def run_batch(dosbox, work, memory, files, cases,
-              program_of=lambda case: "PROG.EXE"):
+              program_of=lambda case: "PROG.EXE", cycles=CYCLES):
     """Runs the cases, each with the program program_of names, from the
-    drive that holds files (each DOS name's path)."""
+    drive that holds files (each DOS name's path), at DOSBox's speed
+    cycles."""
     drive = os.path.join(work, "DRIVE")
     for folder in ("IN", "OUT", "TAIL"):
         os.makedirs(os.path.join(drive, folder))
@@ -181,7 +186,8 @@ def run_batch(dosbox, work, memory, files, cases,
         f.write("\r\n".join(batch).encode() + b"\r\n")
     conf = os.path.join(work, "dosbox.conf")
     with open(conf, "w") as f:
-        f.write(CONF % {"on": "true" if memory else "false"})
+        f.write(CONF % {"on": "true" if memory else "false",
+                        "cycles": cycles})
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     results = os.path.join(drive, "RES.TXT")
     run_dosbox(dosbox + ["-conf", conf, "-c", 'MOUNT C "%s"' % drive, "-c",
