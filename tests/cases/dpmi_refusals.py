@@ -4,8 +4,8 @@
 runs its real-mode build, which answers; after the switch (no descriptor,
 or not the one asked for) it writes one line and ends with status 2; a DOS
 call the host will not make, a read or a write, fails as DOS's own failing
-call does, with status 2.  The DOS checks that main ran in 32-bit protected mode exactly
-where the host let it."""
+call does, with status 2.  The DOS checks that main ran in 32-bit
+protected mode exactly where the host let it."""
 
 from harness.case import DPMI_HOST, Case, Pipe
 
