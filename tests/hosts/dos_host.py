@@ -299,9 +299,8 @@ def table_of(uc, selector):
 
 def read_descriptor(uc, selector):
     """(base, access, flags) of the selector's descriptor."""
-    low, base_low, base_mid, access, flags, base_high = struct.unpack(
+    _, base_low, base_mid, access, flags, base_high = struct.unpack(
         "<HHBBBB", uc.mem_read(table_of(uc, selector), 8))
-    del low
     return base_low | base_mid << 16 | base_high << 24, access, flags & 0xF0
 
 
@@ -657,8 +656,7 @@ def simulate(uc, dos):
     at = segment_base(uc, x86.UC_X86_REG_ES) + uc.reg_read(
         x86.UC_X86_REG_EDI)
     fields = list(struct.unpack("<8I9H", uc.mem_read(at, 50)))
-    edi, esi, ebp, _, ebx, edx, ecx, eax, flags, es, ds = fields[:11]
-    del edi, esi, ebp
+    ebx, edx, ecx, eax, flags, es, ds = fields[4:11]
     dos.simulated += 1
     if (dos.refuse == "simulate" and dos.simulated > 1) or (
             dos.refuse == "simulate write" and eax >> 8 & 0xFF == 0x40):
