@@ -11,9 +11,11 @@
  *   IDT whose every exception gate ends the program with one line and
  *   status 2.  Interrupts stay off in protected mode.
  * - Each DOS call made in real mode (__dos_switch), with interrupts on.
- * - A20 as it was found at the exit, also where Ctrl-C (INT 23h, which
- *   DOS also takes for an Abort at its critical-error prompt) ends the
- *   program during a DOS call: its handler ends it with status 2.
+ * - A20 as it was found at the exit, also where Ctrl-C (INT 23h) or an
+ *   Abort at DOS's critical-error prompt (INT 24h) ends the program during
+ *   a DOS call: the Ctrl-C handler puts A20 back and ends the program with
+ *   status 2; the critical-error handler asks the one that was there, and
+ *   puts A20 back before DOS ends the program where it answers Abort.
  */
 #define CODE32 0x08
 #define DATA32 0x10
@@ -56,6 +58,15 @@ __switch_start:
 	movw	%cs, real_jump + 3
 	movw	$0x2523, %ax		/* INT 23h: Ctrl-C */
 	movw	$int23, %dx
+	int	$0x21
+	movw	$0x3524, %ax		/* INT 24h: a critical error */
+	int	$0x21
+	movw	%bx, old24
+	movw	%es, old24 + 2
+	pushw	%cs
+	popw	%es
+	movw	$0x2524, %ax
+	movw	$int24, %dx
 	int	$0x21
 	cli
 	sidtl	real_idtr
@@ -186,6 +197,28 @@ int23:
 	movw	$0x4c02, %ax
 	int	$0x21
 
+/*
+ * A critical error during a DOS call: the handler that was there answers
+ * (DOS's own asks Abort, Retry, Fail), and where it answers Abort (AL = 2),
+ * after which DOS ends the program, A20 is put back first.  SS, SP, DS,
+ * ES, BX, CX and DX are kept, as DOS asks.
+ */
+int24:
+	pushf
+	lcall	*%cs:old24
+	cmpb	$2, %al
+	jne	1f
+	pushw	%ds
+	pushw	%bx
+	pushw	%ax
+	pushw	%cs
+	popw	%ds
+	call	a20_restore
+	popw	%ax
+	popw	%bx
+	popw	%ds
+1:	iret
+
 /* Turns A20 on; CF set where it stays off. */
 a20_on:
 	call	a20_wraps
@@ -299,6 +332,9 @@ real_idtr:
 	.word	0
 	.long	0
 xms:
+	.word	0, 0
+/* The critical-error handler that was there. */
+old24:
 	.word	0, 0
 /* How A20 was turned on: 0 not at all, 1 through XMS, 2 port 92h. */
 a20_how:

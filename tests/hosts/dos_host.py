@@ -10,8 +10,10 @@ image after the header, its relocations, CS:IP and SS:SP, behind a program
 segment prefix with INT 20h at offset 0 and the command tail at 80h.  The
 DOS functions answered are those a console program needs: 09h (write a
 string up to "$"), 3Fh (read from a handle), 40h (write to one) and 4Ch
-(exit), and those a protected-mode program's start needs: 25h (set a
-vector, for Ctrl-C), 48h and 4Ah (DOS memory for a DPMI host's data).
+(exit), and those a protected-mode program's start needs: 25h and 35h
+(set and get a vector, for Ctrl-C and critical errors), 48h and 4Ah (DOS
+memory for a DPMI host's data).  Ctrl-C during a read, or a critical error
+during a write, calls the program's handler as DOS does.
 
 The machine is one of four:
 
@@ -69,8 +71,10 @@ ENTRY = 0x0000       # DPMI's mode switch entry
 XMS_ENTRY = 0x0100   # the XMS driver's entry
 BREAK = 0x0200       # DOS's own Ctrl-C handler, the INT 23h vector at start
 BREAK_BACK = 0x0300  # where a Ctrl-C handler that returns comes back
-SWITCH, SWITCHED, CTRL_C_END, XMS_CALL, BREAK_RETURNED = (
-    0xE1, 0xE2, 0xE3, 0xE4, 0xE5)
+CRITICAL = 0x0400    # DOS's own critical-error handler, answering Abort
+CRITICAL_BACK = 0x0500  # where a critical-error handler returns
+SWITCH, SWITCHED, CTRL_C_END, XMS_CALL, BREAK_RETURNED, CRITICAL_ANSWER = (
+    0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6)
 # The host's GDT, and the LDT of a client at ring 3.
 GDT = 0xE0000
 LDT = 0xE1000
@@ -132,13 +136,17 @@ class Dos:
                ("simulate") or the writes
     ctrl_c     the number of the read (from 1) during which Ctrl-C is
                pressed: DOS calls the INT 23h handler instead of reading
+    critical   the number of the write (from 1) that meets a critical
+               error: DOS calls the INT 24h handler, whose Abort (AL = 2)
+               ends the program as DOS ends it, with return code 0, and
+               whose Fail (AL = 3) fails the write
     main       the address of the program's 32-bit main, or None
     """
 
     def __init__(self, data=b"", tail=b"\x00\r", chunk=None, fail_reads=(),
                  eof_fails=False, held_open=False, write=None, cpu="386",
                  machine="real", xms=False, a20_stuck=False, refuse=None,
-                 ctrl_c=None, main=None):
+                 ctrl_c=None, critical=None, main=None):
         if refuse is not None and refuse not in REFUSALS:
             raise ValueError("no such refusal: %r" % refuse)
         self.data = data
@@ -154,6 +162,9 @@ class Dos:
         self.a20_stuck = a20_stuck
         self.refuse = refuse
         self.ctrl_c = ctrl_c
+        self.critical = critical
+        self.writes = 0
+        self.resume = None       # where a write that fails goes on
         self.main = main
         self.pos = 0
         self.reads = 0
@@ -263,7 +274,7 @@ def host_code(ring):
     DS and ES, and a RETF to the client, at ring 3 through the stack's SS
     and SP, at ring 0 after loading them; the hook (SWITCHED) puts the
     client's other registers back first."""
-    code = bytearray(0x400)
+    code = bytearray(0x600)
     switch = bytes.fromhex("cde1" "0f20c0" "0c01" "0f22c0" "ea")
     if ring == 3:
         then = bytes.fromhex("8edb" "8ec1" "52" "55" "56" "57" "cde2" "cb")
@@ -277,6 +288,8 @@ def host_code(ring):
     code[XMS_ENTRY:XMS_ENTRY + 3] = bytes.fromhex("cde4cb")
     code[BREAK:BREAK + 2] = bytes.fromhex("cde3")
     code[BREAK_BACK:BREAK_BACK + 2] = bytes.fromhex("cde5")
+    code[CRITICAL:CRITICAL + 3] = bytes.fromhex("b002cf")
+    code[CRITICAL_BACK:CRITICAL_BACK + 2] = bytes.fromhex("cde6")
     return bytes(code)
 
 
@@ -412,6 +425,9 @@ def dos_function(uc, dos, regs, ds_base):
             return ctrl_c(uc, dos)
         return read(uc, dos, bx, cx, ds_base + dx)
     if function == 0x40:
+        dos.writes += 1
+        if dos.writes == dos.critical:
+            return critical_error(uc, dos)
         return write(uc, dos, bx, cx, ds_base + dx)
     if function == 0x4C:
         dos.status = ax & 0xFF
@@ -437,15 +453,49 @@ def ctrl_c(uc, dos):
     stack, as from an INT; one that returns fails the run."""
     if protected(uc):
         return stop(uc, dos, "Ctrl-C in protected mode")
-    off, seg = struct.unpack("<HH", uc.mem_read(0x23 * 4, 4))
+    return call_handler(uc, 0x23, BREAK_BACK)
+
+
+def critical_error(uc, dos):
+    """A critical error during a write: DOS calls the INT 24h handler, as
+    from an INT, and goes on as it answers (CRITICAL_ANSWER)."""
+    if protected(uc):
+        return stop(uc, dos, "a critical error in protected mode")
+    dos.resume = tuple(uc.reg_read(r) for r in (
+        x86.UC_X86_REG_CS, x86.UC_X86_REG_IP, x86.UC_X86_REG_SP))
+    return call_handler(uc, 0x24, CRITICAL_BACK)
+
+
+def call_handler(uc, vector, back):
+    """Calls the handler of the vector from DOS, as an INT does, to come
+    back to the host's code at back."""
+    off, seg = struct.unpack("<HH", uc.mem_read(vector * 4, 4))
     sp = (uc.reg_read(x86.UC_X86_REG_SP) - 6) & 0xFFFF
     ss = uc.reg_read(x86.UC_X86_REG_SS)
     uc.mem_write(ss * 16 + sp, struct.pack(
-        "<HHH", BREAK_BACK, HOST, uc.reg_read(x86.UC_X86_REG_EFLAGS)))
+        "<HHH", back, HOST, uc.reg_read(x86.UC_X86_REG_EFLAGS)))
     uc.reg_write(x86.UC_X86_REG_SP, sp)
     uc.reg_write(x86.UC_X86_REG_CS, seg)
     uc.reg_write(x86.UC_X86_REG_IP, off)
-    return None
+
+
+def critical_answer(uc, dos):
+    """The handler's answer: Abort ends the program, as DOS does, Fail
+    fails the write."""
+    al = uc.reg_read(x86.UC_X86_REG_AL)
+    if al == 2:
+        fault = exit_checks(uc, dos)
+        if fault:
+            return stop(uc, dos, "Abort at a critical error: " + fault)
+        dos.status = 0
+        return uc.emu_stop()
+    if al != 3:
+        return stop(uc, dos, "a critical-error handler's answer %d" % al)
+    cs, ip, sp = dos.resume
+    for reg, value in ((x86.UC_X86_REG_CS, cs), (x86.UC_X86_REG_IP, ip),
+                       (x86.UC_X86_REG_SP, sp)):
+        uc.reg_write(reg, value)
+    return answer(uc, ACCESS_DENIED, True)
 
 
 def int21(uc, dos):
@@ -466,6 +516,11 @@ def int21(uc, dos):
         uc.mem_write((ax & 0xFF) * 4, struct.pack(
             "<HH", uc.reg_read(x86.UC_X86_REG_DX),
             uc.reg_read(x86.UC_X86_REG_DS)))
+        return None
+    if ax >> 8 == 0x35:
+        off, seg = struct.unpack("<HH", uc.mem_read((ax & 0xFF) * 4, 4))
+        uc.reg_write(x86.UC_X86_REG_BX, off)
+        uc.reg_write(x86.UC_X86_REG_ES, seg)
         return None
     regs = tuple(uc.reg_read(r) for r in (
         x86.UC_X86_REG_AX, x86.UC_X86_REG_BX, x86.UC_X86_REG_CX,
@@ -701,6 +756,8 @@ def interrupt(uc, number, dos):
         uc.emu_stop()
     elif from_host and number == BREAK_RETURNED:
         stop(uc, dos, "the Ctrl-C handler returned")
+    elif from_host and number == CRITICAL_ANSWER:
+        critical_answer(uc, dos)
     else:
         stop(uc, dos, "interrupt %02Xh%s" % (
             number, " in protected mode" if protected(uc) else ""))
@@ -857,7 +914,8 @@ def run(exe, dos):
         return dos
     uc.mem_write(PSP * 16, prefix(dos.tail))
     uc.mem_write(HOST * 16, host_code(3 if dos.machine == "dpmi" else 0))
-    uc.mem_write(0x23 * 4, struct.pack("<HH", BREAK, HOST))
+    uc.mem_write(0x23 * 4, struct.pack("<HHHH", BREAK, HOST, CRITICAL,
+                                       HOST))
     for reg, value in ((x86.UC_X86_REG_CS, cs), (x86.UC_X86_REG_SS, ss),
                        (x86.UC_X86_REG_SP, sp), (x86.UC_X86_REG_DS, PSP),
                        (x86.UC_X86_REG_ES, PSP)):
