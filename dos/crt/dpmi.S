@@ -9,11 +9,7 @@
  * carry set, as a call that DOS failed.  Function 4Ch is made in protected
  * mode, as DPMI asks, so that the host ends its client.
  */
-#define R_EAX 28
-#define R_FLAGS 32
-#define R_ES 34
-#define R_DS 36
-#define R_SP 46
+#include "dos_regs.h"
 
 	.code32
 	.text

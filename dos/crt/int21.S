@@ -4,6 +4,8 @@
  * *r, calls DOS (INT 21h) with DS and ES those of the program's one
  * segment, and stores the registers and FLAGS that DOS returns in *r.
  */
+#include "dos_regs.h"
+
 	.code16gcc
 	.text
 	.globl __dos
@@ -13,23 +15,23 @@ __dos:
 	pushl	%edi
 	pushl	%ebp
 	movl	20(%esp), %ebp		/* r */
-	movl	28(%ebp), %eax
-	movl	16(%ebp), %ebx
-	movl	24(%ebp), %ecx
-	movl	20(%ebp), %edx
-	movl	4(%ebp), %esi
-	movl	0(%ebp), %edi
+	movl	R_EAX(%ebp), %eax
+	movl	R_EBX(%ebp), %ebx
+	movl	R_ECX(%ebp), %ecx
+	movl	R_EDX(%ebp), %edx
+	movl	R_ESI(%ebp), %esi
+	movl	R_EDI(%ebp), %edi
 	pushl	%ebp
 	int	$0x21
 	popl	%ebp
 	pushfw
-	popw	32(%ebp)
-	movl	%eax, 28(%ebp)
-	movl	%ebx, 16(%ebp)
-	movl	%ecx, 24(%ebp)
-	movl	%edx, 20(%ebp)
-	movl	%esi, 4(%ebp)
-	movl	%edi, 0(%ebp)
+	popw	R_FLAGS(%ebp)
+	movl	%eax, R_EAX(%ebp)
+	movl	%ebx, R_EBX(%ebp)
+	movl	%ecx, R_ECX(%ebp)
+	movl	%edx, R_EDX(%ebp)
+	movl	%esi, R_ESI(%ebp)
+	movl	%edi, R_EDI(%ebp)
 	popl	%ebp
 	popl	%edi
 	popl	%esi

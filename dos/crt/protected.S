@@ -22,12 +22,7 @@
  * way back, gets one line and status 2.
  */
 
-/* Offsets in DPMI's real-mode call structure (struct __dos_regs). */
-#define R_EDX 20
-#define R_EAX 28
-#define R_FLAGS 32
-#define R_ES 34
-#define R_DS 36
+#include "dos_regs.h"
 
 	.code16
 	.text
@@ -97,8 +92,10 @@ __start386:
 	movb	$1, __dos_dpmi
 	ljmpl	*enter32
 
-/* The line through the host (0300h: INT 21h AH = 09h in real mode), then
- * the end with status 2. */
+/*
+ * The line through the host (0300h: INT 21h AH = 09h in real mode), then
+ * the end with status 2.
+ */
 refused:
 	movw	__dos_segment, %ax
 	movw	%ax, refusal + R_ES

@@ -22,13 +22,7 @@
 #define CODE16 0x18
 #define DATA16 0x20
 
-#define R_EDI 0
-#define R_ESI 4
-#define R_EBX 16
-#define R_EDX 20
-#define R_ECX 24
-#define R_EAX 28
-#define R_FLAGS 32
+#include "dos_regs.h"
 
 	.code16
 	.text

@@ -3,7 +3,10 @@
 #ifndef DOS_H
 #define DOS_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "dos_regs.h"
 
 #define DOS_READ 0x3f
 #define DOS_WRITE 0x40
@@ -24,6 +27,16 @@ struct __dos_regs {
 	uint32_t edi, esi, ebp, reserved, ebx, edx, ecx, eax;
 	uint16_t flags, es, ds, fs, gs, ip, cs, sp, ss;
 };
+_Static_assert(offsetof(struct __dos_regs, edi) == R_EDI, "R_EDI");
+_Static_assert(offsetof(struct __dos_regs, esi) == R_ESI, "R_ESI");
+_Static_assert(offsetof(struct __dos_regs, ebx) == R_EBX, "R_EBX");
+_Static_assert(offsetof(struct __dos_regs, edx) == R_EDX, "R_EDX");
+_Static_assert(offsetof(struct __dos_regs, ecx) == R_ECX, "R_ECX");
+_Static_assert(offsetof(struct __dos_regs, eax) == R_EAX, "R_EAX");
+_Static_assert(offsetof(struct __dos_regs, flags) == R_FLAGS, "R_FLAGS");
+_Static_assert(offsetof(struct __dos_regs, es) == R_ES, "R_ES");
+_Static_assert(offsetof(struct __dos_regs, ds) == R_DS, "R_DS");
+_Static_assert(offsetof(struct __dos_regs, sp) == R_SP, "R_SP");
 
 /*
  * Calls DOS with the registers of *r and stores there the registers and
