@@ -25,8 +25,8 @@ The machine is one of four:
 - "v86": the processor in virtual-8086 mode, as under a memory manager
   with no DPMI host: SMSW says so, and an instruction that real mode
   alone allows (a write of CR0, LGDT, LIDT) fails the run.
-- "dpmi" and "dpmi0": a DPMI 0.9 host (INT 2Fh AX = 1687h), written from
-  the DPMI 0.9 specification, that takes 32-bit clients and runs them at
+- "dpmi" and "dpmi0": a DPMI 0.9 host (INT 2Fh AX = 1687h), answering as
+  DPMI 0.9 defines its calls, that takes 32-bit clients and runs them at
   ring 3 with selectors of an LDT ("dpmi"), or at ring 0 with selectors of
   the GDT ("dpmi0").  Its mode switch runs as guest code of the host's
   own.  It answers INT 31h 0000h (allocate a descriptor), 000Ch (set one)
