@@ -5,6 +5,7 @@
  * segment, and stores the registers and FLAGS that DOS returns in *r.
  */
 #include "dos_regs.h"
+#include "int21.inc"
 
 	.code16gcc
 	.text
@@ -15,23 +16,11 @@ __dos:
 	pushl	%edi
 	pushl	%ebp
 	movl	20(%esp), %ebp		/* r */
-	movl	R_EAX(%ebp), %eax
-	movl	R_EBX(%ebp), %ebx
-	movl	R_ECX(%ebp), %ecx
-	movl	R_EDX(%ebp), %edx
-	movl	R_ESI(%ebp), %esi
-	movl	R_EDI(%ebp), %edi
+	DOS_REGS_LOAD
 	pushl	%ebp
 	int	$0x21
 	popl	%ebp
-	pushfw
-	popw	R_FLAGS(%ebp)
-	movl	%eax, R_EAX(%ebp)
-	movl	%ebx, R_EBX(%ebp)
-	movl	%ecx, R_ECX(%ebp)
-	movl	%edx, R_EDX(%ebp)
-	movl	%esi, R_ESI(%ebp)
-	movl	%edi, R_EDI(%ebp)
+	DOS_REGS_STORE
 	popl	%ebp
 	popl	%edi
 	popl	%esi

@@ -23,6 +23,7 @@
 #define DATA16 0x20
 
 #include "dos_regs.h"
+#include "int21.inc"
 
 	.code16
 	.text
@@ -116,25 +117,13 @@ real_jump:
 	cmpb	$0x4c, R_EAX + 1(%ebp)	/* the exit: A20 back first */
 	jne	3f
 	call	a20_restore
-3:	movl	R_EAX(%ebp), %eax
-	movl	R_EBX(%ebp), %ebx
-	movl	R_ECX(%ebp), %ecx
-	movl	R_EDX(%ebp), %edx
-	movl	R_ESI(%ebp), %esi
-	movl	R_EDI(%ebp), %edi
+3:	DOS_REGS_LOAD
 	pushl	%ebp
 	sti
 	int	$0x21
 	cli
 	popl	%ebp
-	pushfw
-	popw	R_FLAGS(%ebp)
-	movl	%eax, R_EAX(%ebp)
-	movl	%ebx, R_EBX(%ebp)
-	movl	%ecx, R_ECX(%ebp)
-	movl	%edx, R_EDX(%ebp)
-	movl	%esi, R_ESI(%ebp)
-	movl	%edi, R_EDI(%ebp)
+	DOS_REGS_STORE
 	lidtl	idtr
 	movl	%cr0, %eax
 	orb	$1, %al
