@@ -12,6 +12,20 @@ import { closeSync, constants, fstatSync, openSync, readFileSync, statSync,
   writeSync } from "node:fs";
 import { basename } from "node:path";
 
+// Sets SIGUSR1 back to its default action, with which it ends this
+// process as it ends the native program.  Node takes it as the signal to
+// open its inspector, a debugging port on 127.0.0.1 that any program of
+// the machine could connect to and run code in this process through.  A
+// listener added and taken away again leaves the default action, as libuv
+// sets it when the last one goes.  Node's other signals already end it as
+// they end the program: SIGINT and SIGTERM after it has set the terminals
+// back.
+export function nativeSignals() {
+  const none = () => {};
+  process.on("SIGUSR1", none);
+  process.off("SIGUSR1", none);
+}
+
 // The field name of what Linux tells of descriptor fd in
 // /proc/self/fdinfo, as a number in base, or null where it is not told.
 export function fdinfo(fd, name, base) {
@@ -44,34 +58,62 @@ function closed(fd) {
 // its own, or null:
 // - for a stream that was closed, one on which that fails, as it would on
 //   the closed stream;
-// - for a terminal or another device, a description of its own: Node sets
-//   each terminal back at exit as it found it, and aborts when the
-//   terminal has hung up, but leaves alone a descriptor that has been
-//   closed, as fd then is.  It keeps the access that fd was given, as its
-//   flags tell, so that a device given for writing only cannot be read, nor
-//   one given for reading only written, as natively; where the flags are
-//   not told, it gets the access that the program needs.  It is opened
-//   with O_NOCTTY: in a session with no controlling terminal (after
-//   setsid), an open without it would make the terminal Node's, whose
-//   hang-up would then end Node by SIGHUP, where the native program sees
-//   a read fail;
-// - for anything else, fd itself, at its offset, blocking as it was given.
-const ACCESS = [constants.O_RDONLY, constants.O_WRONLY, constants.O_RDWR];
+// - for a terminal or another device, a description of its own (reopen),
+//   where that opens the same device;
+// - for anything else, fd itself, at its offset, with its flags as given.
 function stream(fd, flags) {
   if (closed(fd)) {
     return [openSync("/dev/null", flags === "r" ? "w" : "r"), null];
   }
   if (fstatSync(fd).isCharacterDevice()) {
-    try {
-      const given = fdinfo(fd, "flags", 8);
-      const needed = flags === "r" ? constants.O_RDONLY : constants.O_WRONLY;
-      const access = given === null ? needed : ACCESS[given & 3] ?? needed;
-      return [openSync(`/dev/fd/${fd}`, access | constants.O_NOCTTY), fd];
-    } catch {
-      // Then Node may abort at exit should the terminal hang up.
+    const own = reopen(fd, flags);
+    if (own !== null) {
+      return [own, fd];
     }
   }
   return [fd, null];
+}
+
+// A description of its own of the device of descriptor fd, or null where
+// none opens the same device: Node sets each terminal back at exit as it
+// found it, and aborts when the terminal has hung up, but leaves alone a
+// descriptor that has been closed, as fd then is.
+//
+// It keeps the access that fd was given, as its flags tell, so that a
+// device given for writing only cannot be read, nor one given for reading
+// only written, as natively; where the flags are not told, it gets the
+// access that the program needs.  It keeps fd's status flags: a terminal
+// given non-blocking stays so, and a read that finds nothing yet fails, as
+// natively.  It is opened with O_NOCTTY: in a session with no controlling
+// terminal (after setsid), an open without it would make the terminal
+// Node's, whose hang-up would then end Node by SIGHUP, where the native
+// program sees a read fail.
+//
+// Some devices open a new one at each open: the master of a
+// pseudo-terminal (/dev/ptmx) gives a new pseudo-terminal, whose index
+// differs.  Those keep fd itself, and Node may then abort at exit should
+// the device hang up.
+const ACCESS = [constants.O_RDONLY, constants.O_WRONLY, constants.O_RDWR];
+const STATUS = ["O_APPEND", "O_NONBLOCK", "O_DSYNC", "O_SYNC", "O_DIRECT",
+  "O_NOATIME"].reduce((all, name) => all | (constants[name] ?? 0), 0);
+function reopen(fd, flags) {
+  const given = fdinfo(fd, "flags", 8);
+  const needed = flags === "r" ? constants.O_RDONLY : constants.O_WRONLY;
+  const access = given === null ? needed : ACCESS[given & 3] ?? needed;
+  const status = given === null ? 0 : given & STATUS;
+  let own;
+  try {
+    own = openSync(`/dev/fd/${fd}`, access | status | constants.O_NOCTTY);
+  } catch {
+    return null;
+  }
+  const [was, is] = [fstatSync(fd), fstatSync(own)];
+  if (was.dev === is.dev && was.ino === is.ino && was.rdev === is.rdev &&
+      fdinfo(fd, "tty-index", 10) === fdinfo(own, "tty-index", 10)) {
+    return own;
+  }
+  closeSync(own);
+  return null;
 }
 
 // The descriptors of standard input, output and error for the program.

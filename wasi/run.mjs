@@ -4,9 +4,12 @@
 // input, output and error (host.mjs tells how), its own name and the
 // arguments, and no environment and no files; this process ends with the
 // program's exit status, with 134 and one line on standard error when the
-// program traps, or with 125 and one line when it cannot be run at all.
+// program traps, or with 125 and one line when it cannot be run at all;
+// a signal ends it as it ends the native program (host.mjs).
 import { WASI } from "node:wasi";
-import { fail, launch, load, streams } from "./host.mjs";
+import { fail, launch, load, nativeSignals, streams } from "./host.mjs";
+
+nativeSignals();
 
 const [program, ...args] = process.argv.slice(2);
 if (program === undefined) {

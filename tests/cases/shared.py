@@ -3,27 +3,43 @@
 read and output that cannot be written, a run in little memory, and the
 command tails that a DOS parent may pass."""
 
+import signal
+
 from cases.usage import usage
-from harness.case import (CLOSED, FULL, GONE, OVER_LIMIT, READ_ONLY_DEVICE,
-                          READ_ONLY_TERMINAL, SIGHUP, SIGPIPE, SIGXFSZ, SLOW,
-                          Backwards, Case, Closed, Either, File, HangUp,
-                          HeldOpen, Late, Pipe, Unreadable)
+from harness.case import (CLOSED, DEV_NULL, FULL, GONE, MASTER, OVER_LIMIT,
+                          READ_ONLY_DEVICE, READ_ONLY_TERMINAL, SAME_FILE,
+                          SIGHUP, SIGPIPE, SIGXFSZ, SLOW, Backwards, Case,
+                          Closed, Either, File, HangUp, HeldOpen, Late,
+                          Master, NonBlocking, Pipe, Signalled, Unreadable)
+
+# The signals whose default action ends a program, which a case sends to
+# it in its read, as a user or another program may: each ends it, and a
+# shell reports 128 + the signal's number.  SIGUSR1 among them, which no
+# runner may take as a call to open a debugger; SIGHUP outside a
+# terminal's session, as from kill.  (name, whether its action dumps core)
+SIGNALLED = [("SIGUSR1", False), ("SIGUSR2", False), ("SIGTERM", False),
+             ("SIGINT", False), ("SIGQUIT", True), ("SIGALRM", False),
+             ("SIGHUP", False)]
 
 
 def shared(program, answered, line, unanswered, status):
     """The options --help and --version, and /? where it asks for help,
     other arguments ignored; sockets that are slow to give the input or
     take the output; input that cannot be read (a directory, a closed
-    descriptor, a terminal that hangs up after the number, or a terminal or
-    a device given for writing only) and an answer that cannot be written
+    descriptor, a terminal that hangs up after the number, a terminal left
+    non-blocking that has nothing more yet after it, or a terminal or a
+    device given for writing only) and an answer that cannot be written
     (to a full device, a closed descriptor, or a terminal or a device given
     for reading only) end with status 2 and write nothing, while a run with
-    nothing to write keeps its usual status.  A reader that goes away and a
-    file at its size limit end the program by SIGPIPE and SIGXFSZ where
-    those signals do, and with status 2 where the write fails instead; a
-    SIGHUP in the read, as a shell whose terminal hung up sends it, ends
-    the program where there are signals, and the read fails where there
-    are none.
+    nothing to write keeps its usual status.  The null device takes the
+    answer, the master of a pseudo-terminal gives the number and takes the
+    answer, and one open file that is both standard input and output gets
+    the answer after what was taken.  A reader that goes away and a file at
+    its size limit end the program by SIGPIPE and SIGXFSZ where those
+    signals do, and with status 2 where the write fails instead; a SIGHUP
+    in the read, as a shell whose terminal hung up sends it, ends the
+    program where there are signals, and the read fails where there are
+    none; each signal of SIGNALLED ends it in its read.
 
     program is the harness.program.Program the cases run; answered is an
     input that gets the answer line line; unanswered one that gets none,
@@ -79,6 +95,17 @@ def shared(program, answered, line, unanswered, status):
              2, stdout=READ_ONLY_TERMINAL),
         Case("standard output a device given for reading only", yes, b"", 2,
              stdout=READ_ONLY_DEVICE),
+        Case("a non-blocking terminal with nothing more yet",
+             NonBlocking(answered), b"", 2),
+        Case("standard input the master of a pseudo-terminal",
+             Master(answered + b"\n"), line, 0),
+        Case("standard output the master of a pseudo-terminal", yes, line,
+             0, stdout=MASTER),
+        Case("standard output the null device", yes, b"", 0,
+             stdout=DEV_NULL),
+        Case("one open file as standard input and output", File(answered),
+             answered + line, 0, stdout=SAME_FILE,
+             offset=len(answered + line)),
         Case("answer cannot be written", yes, b"", 2, stdout=FULL),
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,
              stdout=FULL),
@@ -87,8 +114,17 @@ def shared(program, answered, line, unanswered, status):
              stdout=GONE),
         Case("a file at its size limit", yes, b"",
              Either(SIGXFSZ, 128 + 25, 2), stdout=OVER_LIMIT),
-    ] + limited(answered, line, unanswered, status, help_text) + \
+    ] + signalled(answered) + \
+        limited(answered, line, unanswered, status, help_text) + \
         tails(answered, line, help_text)
+
+
+def signalled(answered):
+    """Each signal of SIGNALLED, sent in the read after the digits."""
+    return [Case("%s in the read after the digits, from a pipe" % name,
+                 Signalled(answered, getattr(signal, name), core), b"",
+                 128 + getattr(signal, name))
+            for name, core in SIGNALLED]
 
 
 def limited(answered, line, unanswered, status, usage):

@@ -7,14 +7,17 @@ Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
 so that the next read fails, or whose shell's SIGHUP comes first (HangUp),
 a terminal or a device given for writing only (Backwards), a socket whose
-bytes come only once the program waits for them (Late), an input that
-cannot be read at all
-(Unreadable), a regular file that holds bytes (File), or none, closed
-(Closed).  Standard output is one mode: a pipe (PIPE), a device on which
-every write fails (FULL), a pipe whose reader has gone (GONE), a file at its
-size limit (OVER_LIMIT), a socket that is full until the program waits to
-write (SLOW), a terminal or a device given for reading only
-(READ_ONLY_TERMINAL, READ_ONLY_DEVICE), or none, closed (CLOSED).
+bytes come only once the program waits for them (Late), a terminal left
+non-blocking (NonBlocking), the master of a pseudo-terminal (Master), a
+pipe held open whose reader is sent a signal (Signalled), an input that
+cannot be read at all (Unreadable), a regular file that holds bytes (File),
+or none, closed (Closed).  Standard output is one mode: a pipe (PIPE), a
+device on which every write fails (FULL), the null device (DEV_NULL), a
+pipe whose reader has gone (GONE), a file at its size limit (OVER_LIMIT), a
+socket that is full until the program waits to write (SLOW), a terminal or
+a device given for reading only (READ_ONLY_TERMINAL, READ_ONLY_DEVICE), the
+master of a pseudo-terminal (MASTER), the input file itself, one open file
+read and written (SAME_FILE), or none, closed (CLOSED).
 
 A platform offers a set of facilities.  A case that needs one that its
 platform lacks is skipped, and the facility's sentence is the reason; a
@@ -59,6 +62,15 @@ DOS_FAULTS = Facility("dos-faults", "DOS calls made to fail")
 OWN_SWITCH = Facility("own-switch", "a processor in real mode with no DPMI "
                       "host, whose A20 and Ctrl-C a case sets")
 DPMI_HOST = Facility("dpmi", "a DPMI host that a case makes refuse")
+NON_BLOCKING = Facility("non-blocking", "a terminal left non-blocking")
+PTY_MASTER = Facility("master", "the master of a pseudo-terminal")
+SIGNALS = Facility("signals", "signals sent to a program blocked in a read")
+QUIET_CORE = Facility("quiet-core", "a signal that dumps core, with nothing "
+                      "written of the platform's own (qemu-user writes a "
+                      "line)")
+NULL_DEVICE = Facility("null", "the null device as standard output")
+ONE_FILE = Facility("one-file", "one open file as standard input and "
+                    "output")
 # What the platform does, which changes a result rather than whether a case
 # can run.
 SIGPIPE = Facility("sigpipe", "SIGPIPE, which ends a program whose output's "
@@ -148,6 +160,32 @@ class Closed(Input):
     needs = CLOSED_STREAM
 
 
+class NonBlocking(Input):
+    """A raw terminal that holds data, given with O_NONBLOCK set: the read
+    after the data finds nothing yet, and fails at once."""
+
+    needs = NON_BLOCKING
+
+
+class Master(Input):
+    """The master of a pseudo-terminal, on whose raw slave data has been
+    typed, and which stays open until the program has ended."""
+
+    needs = PTY_MASTER
+
+
+class Signalled(Input):
+    """A pipe that holds data and stays open; once the program is blocked
+    in the read after it, the program is sent signal (a number, of this
+    machine's), with its default action, in a session of its own: outside
+    a terminal's; core, where that action dumps core."""
+
+    def __init__(self, data, signal, core=False):
+        super().__init__(data)
+        self.signal = signal
+        self.needs = {SIGNALS, QUIET_CORE} if core else SIGNALS
+
+
 class File(Input):
     """A regular file that holds data, read from its start."""
 
@@ -170,6 +208,14 @@ GONE = Output("a pipe whose reader has gone", READER_GONE)
 OVER_LIMIT = Output("a file at the file-size limit", SIZE_LIMIT)
 SLOW = Output("a socket that is full until the program is blocked in a "
               "write to it", SLOW_SOCKET)
+DEV_NULL = Output("the null device, opened for writing only, as "
+                  "> /dev/null opens it", NULL_DEVICE)
+MASTER = Output("the master of a pseudo-terminal, whose raw slave is read",
+                PTY_MASTER)
+# With a File input: what the case wants written is then what the file
+# holds once the program has ended.
+SAME_FILE = Output("the input file, one open file read and written, as "
+                   "<>FILE >&0 gives it", ONE_FILE)
 CLOSED = Output("no standard output: its descriptor is closed",
                 CLOSED_STREAM)
 READ_ONLY_TERMINAL = Output("a terminal given for reading only", WRONG_WAY)
@@ -182,7 +228,8 @@ class Case:
 
     name     what the case tries, as a test report names it
     stdin    an Input
-    out      the exact bytes written, with each line end as LF
+    out      the exact bytes written, with each line end as LF; for the
+             output SAME_FILE, what the input file holds afterwards
     status   the exit status, 128 + N for a program that signal N ended,
              as a shell reports it, or an Either of two
     args     the arguments
@@ -220,7 +267,10 @@ class Case:
 
     def needs(self):
         """The facilities the case needs."""
-        needed = {self.stdin.needs, self.stdout.needs}
+        needed = set()
+        for part in (self.stdin, self.stdout):
+            needed |= part.needs if isinstance(part.needs, set) else \
+                {part.needs}
         if not one_line(self.data):
             needed.add(ANY_INPUT)
         if self.args not in ([], ["--help"], ["--version"]):

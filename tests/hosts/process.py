@@ -97,6 +97,8 @@ def run_in_modes(command, case, memory_kib, env):
         return run_hang_up(command, case, env)
     if isinstance(case.stdin, c.Late):
         return run_late(command, case, env)
+    if isinstance(case.stdin, c.Signalled):
+        return run_signalled(command, case, env)
     if case.stdout is c.SLOW:
         return run_slow(command, case, env)
     with contextlib.ExitStack() as held:
@@ -115,6 +117,39 @@ def raw_terminal(data, held):
     if not wait_until(lambda: unread(slave) == len(data)):
         return None
     return slave
+
+
+def master_typed(data, held):
+    """The master of a pseudo-terminal on whose raw slave data has been
+    typed, which stays open with its slave until held closes; None where
+    the master never got the data."""
+    master, slave = pty.openpty()
+    held.callback(os.close, master)
+    held.callback(os.close, slave)
+    tty.setraw(slave)
+    os.write(slave, data)
+    if not wait_until(lambda: unread(master) == len(data)):
+        return None
+    return master
+
+
+# What this process types on the master that a program wrote to, once the
+# program has ended: all that it wrote has reached the slave when this has.
+END = b"\n-- the end of what the program wrote --\n"
+
+
+def read_slave(master, slave):
+    """What was written to the master of a pseudo-terminal and has not
+    been read from its slave, or None where it never arrives."""
+    os.write(master, END)
+    got = bytearray()
+
+    def arrived():
+        while unread(slave):
+            got.extend(os.read(slave, unread(slave)))
+        return got.endswith(END)
+
+    return bytes(got[:-len(END)]) if wait_until(arrived) else None
 
 
 def never_held(case):
@@ -160,6 +195,17 @@ def run_redirected(command, case, memory_kib, env, held):
                                       case.data, held)
         if redirect["stdin"] is None:
             return never_held(case)
+    elif isinstance(case.stdin, c.NonBlocking):
+        slave = raw_terminal(case.data, held)
+        if slave is None:
+            return never_held(case)
+        redirect["stdin"] = os.open(os.ttyname(slave), os.O_RDONLY |
+                                    os.O_NONBLOCK | os.O_NOCTTY)
+        opened.append(redirect["stdin"])
+    elif isinstance(case.stdin, c.Master):
+        redirect["stdin"] = master_typed(case.data, held)
+        if redirect["stdin"] is None:
+            return never_held(case)
     elif isinstance(case.stdin, c.File):
         source = tempfile.TemporaryFile()
         source.write(case.data)
@@ -169,9 +215,21 @@ def run_redirected(command, case, memory_kib, env, held):
         redirect["stdin"] = subprocess.PIPE
         data = case.data
     written = None
+    terminal = None
     if case.stdout is c.FULL:
         redirect["stdout"] = os.open("/dev/full", os.O_WRONLY)
         opened.append(redirect["stdout"])
+    elif case.stdout is c.DEV_NULL:
+        redirect["stdout"] = os.open("/dev/null", os.O_WRONLY)
+        opened.append(redirect["stdout"])
+    elif case.stdout is c.MASTER:
+        terminal = pty.openpty()
+        held.callback(os.close, terminal[0])
+        held.callback(os.close, terminal[1])
+        tty.setraw(terminal[1])
+        redirect["stdout"] = terminal[0]
+    elif case.stdout is c.SAME_FILE:
+        redirect["stdout"] = source
     elif case.stdout is c.GONE:
         reader, redirect["stdout"] = os.pipe()
         os.close(reader)
@@ -194,6 +252,13 @@ def run_redirected(command, case, memory_kib, env, held):
         return Result(fault=hung)
     result = Result(out if out is not None else b"",
                     status_of(proc.returncode), err)
+    if terminal:
+        result.out = read_slave(*terminal)
+        if result.out is None:
+            return Result(fault="what the program wrote to the terminal "
+                          "never reached its slave")
+    if case.stdout is c.SAME_FILE:
+        result.out = os.pread(source.fileno(), 1 << 20, 0)
     if written:
         written.seek(0)
         result.out = written.read()
@@ -375,6 +440,38 @@ def run_late(command, case, env):
     return finish(proc, blocked, "a read of the socket")
 
 
+def run_signalled(command, case, env):
+    """Runs the program on a pipe that holds the data and stays open; once
+    the program is blocked in its next read, sends it the case's signal.
+    It runs with the signal's default action, also where this process was
+    started with it ignored, and writes no core file (SIGQUIT's action)."""
+    known = calls(command)
+    if known is None:
+        return Result(fault="cannot tell when %s is blocked in a read"
+                      % command[0])
+    name = signal.Signals(case.stdin.signal).name
+    launched = ["env", "--default-signal=" + name, "sh", "-c",
+                'ulimit -c 0 && exec "$@"', "sh"] + command
+    source, sink = os.pipe()
+    os.write(sink, case.data)
+    with contextlib.ExitStack() as held:
+        held.callback(os.close, sink)
+        try:
+            proc = subprocess.Popen(launched + case.args, stdin=source,
+                                    stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=env,
+                                    start_new_session=True)
+        finally:
+            os.close(source)
+        pipe = os.fstat(sink)
+        blocked = wait_until(lambda: proc.poll() is not None or (
+            unread(sink) == 0 and blocked_in(proc.pid, known.reads, pipe)),
+            proc)
+        if blocked and proc.poll() is None:
+            os.kill(proc.pid, case.stdin.signal)
+        return finish(proc, blocked, "a read of the pipe")
+
+
 def fill(sock):
     """Writes to sock until it holds all it can; returns how much that
     is."""
@@ -444,24 +541,27 @@ def has_terminals():
 def watched(command):
     """The facilities that need the machine to tell when the program is
     blocked in a read or a write (watchable): sockets whose data comes
-    late or that drain late, and, where there are pseudo-terminals, a
-    terminal that hangs up on the program in its read."""
+    late or that drain late, signals sent in a read, and, where there are
+    pseudo-terminals, a terminal that hangs up on the program in its
+    read."""
     if not watchable(command):
         return set()
-    offered = {c.LATE_SOCKET, c.SLOW_SOCKET}
+    offered = {c.LATE_SOCKET, c.SLOW_SOCKET, c.SIGNALS}
     if has_terminals():
         offered.add(c.HANG_UP)
     return offered
 
 
-def given_backwards():
-    """A terminal and a device, given the wrong way round, where there are
-    pseudo-terminals."""
-    return {c.WRONG_WAY} if has_terminals() else set()
+def terminals():
+    """Where there are pseudo-terminals: a terminal and a device given the
+    wrong way round, a terminal left non-blocking, and the master of a
+    pseudo-terminal."""
+    if not has_terminals():
+        return set()
+    return {c.WRONG_WAY, c.NON_BLOCKING, c.PTY_MASTER}
 
 
 def machine(command):
     """What this machine offers to a program of command, whatever runs it:
-    the facilities that need it watched, and the terminals and devices
-    given the wrong way round."""
-    return watched(command) | given_backwards()
+    the facilities that need it watched, and those of its terminals."""
+    return watched(command) | terminals()

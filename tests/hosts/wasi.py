@@ -12,7 +12,8 @@ from hosts import process
 # not the program.
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
-            c.CLOSED_STREAM, c.SIGHUP}
+            c.CLOSED_STREAM, c.SIGHUP, c.NULL_DEVICE, c.ONE_FILE,
+            c.QUIET_CORE}
 # Two cases at once under a runtime, each a start of Node that keeps about
 # one processor busy.
 PROCESSORS = 2

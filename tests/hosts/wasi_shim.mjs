@@ -6,7 +6,10 @@
 // Node's synchronous calls; the exit statuses are run.mjs's.
 import { fstatSync, readSync, writeSync } from "node:fs";
 import { Fd, WASI, wasi } from "@bjorn3/browser_wasi_shim";
-import { fail, fdinfo, launch, load, streams } from "../../wasi/host.mjs";
+import { fail, fdinfo, launch, load, nativeSignals, streams }
+  from "../../wasi/host.mjs";
+
+nativeSignals();
 
 // WASI's numbers for the errors that Node's calls name.
 const ERRNO = {
@@ -24,20 +27,76 @@ function errno(error) {
   return ERRNO[error.code] ?? wasi.ERRNO_IO;
 }
 
-// One of Node's descriptors as a WASI descriptor.  A regular file is read
-// at a position of its own, starting at the descriptor's offset, which
-// the program may seek; Node has no call that sets an offset, so at the end
-// the descriptor's offset is moved on to that position by reading up to
-// it.  Where the offset is not told, or for anything but a regular file,
-// the descriptor is read where it stands and cannot seek.
+// The offset of one open file, a regular file's: where the standard
+// streams that share it read and write.  Node has no call that sets an
+// offset, so the program's reads are made at a position of its own, which
+// it may seek, and the offset is moved on to that position by reading up
+// to it (settle) before a write, which is made at the offset (so that a
+// file opened to append is appended to), and at the end.
+class Offset {
+  constructor(fd, at) {
+    this.fd = fd;
+    this.at = at;
+    this.position = at;
+  }
+
+  // Moves the offset on to the position the program reached, as far as
+  // the file can be read.
+  settle() {
+    const chunk = new Uint8Array(65536);
+    while (this.at < this.position) {
+      const want = Number(this.position - this.at);
+      let count;
+      try {
+        count = readSync(this.fd, chunk, 0, Math.min(want, chunk.length),
+          null);
+      } catch {
+        count = 0;
+      }
+      if (count === 0) {
+        break;
+      }
+      this.at += BigInt(count);
+    }
+  }
+
+  // After a write of count bytes at the offset, where it now stands.
+  wrote(count) {
+    const at = fdinfo(this.fd, "pos", 10);
+    this.at = at === null ? this.at + BigInt(count) : BigInt(at);
+    this.position = this.at;
+  }
+}
+
+// The offset of each descriptor fds holds, or null for one that is no
+// regular file or whose offset is not told.  Descriptors of one file with
+// the same flags at the same offset share one: they are taken as one open
+// file, as <>FILE >&0 gives it (and as two opens of it alike would not be).
+function offsets(fds) {
+  const shared = new Map();
+  return fds.map((fd) => {
+    const stat = fstatSync(fd);
+    const at = stat.isFile() ? fdinfo(fd, "pos", 10) : null;
+    if (at === null) {
+      return null;
+    }
+    const key = [stat.dev, stat.ino, fdinfo(fd, "flags", 8), at].join(" ");
+    if (!shared.has(key)) {
+      shared.set(key, new Offset(fd, BigInt(at)));
+    }
+    return shared.get(key);
+  });
+}
+
+// One of Node's descriptors as a WASI descriptor, with its offset, if it
+// has one (offsets); one with none is read and written where it stands
+// and cannot seek.
 class Stream extends Fd {
-  constructor(fd) {
+  constructor(fd, offset) {
     super();
     this.fd = fd;
     this.stat = fstatSync(fd);
-    const offset = this.stat.isFile() ? fdinfo(fd, "pos", 10) : null;
-    this.start = offset === null ? null : BigInt(offset);
-    this.position = this.start;
+    this.offset = offset;
   }
 
   filetype() {
@@ -56,7 +115,7 @@ class Stream extends Fd {
   fd_fdstat_get() {
     const fdstat = new wasi.Fdstat(this.filetype(), 0);
     fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_READ | wasi.RIGHTS_FD_WRITE);
-    if (this.position !== null) {
+    if (this.offset !== null) {
       fdstat.fs_rights_base |= BigInt(wasi.RIGHTS_FD_SEEK | wasi.RIGHTS_FD_TELL);
     }
     return { ret: wasi.ERRNO_SUCCESS, fdstat };
@@ -71,9 +130,10 @@ class Stream extends Fd {
   fd_read(size) {
     const data = new Uint8Array(size);
     try {
-      const count = readSync(this.fd, data, 0, size, this.position);
-      if (this.position !== null) {
-        this.position += BigInt(count);
+      const count = readSync(this.fd, data, 0, size,
+        this.offset?.position ?? null);
+      if (this.offset !== null) {
+        this.offset.position += BigInt(count);
       }
       return { ret: wasi.ERRNO_SUCCESS, data: data.subarray(0, count) };
     } catch (error) {
@@ -83,44 +143,33 @@ class Stream extends Fd {
 
   fd_write(data) {
     try {
-      return { ret: wasi.ERRNO_SUCCESS, nwritten: writeSync(this.fd, data) };
+      this.offset?.settle();
+      const nwritten = writeSync(this.fd, data);
+      this.offset?.wrote(nwritten);
+      return { ret: wasi.ERRNO_SUCCESS, nwritten };
     } catch (error) {
       return { ret: errno(error), nwritten: 0 };
     }
   }
 
   fd_seek(offset, whence) {
-    if (this.position === null) {
+    if (this.offset === null) {
       return { ret: wasi.ERRNO_SPIPE, offset: 0n };
     }
     const from = {
       [wasi.WHENCE_SET]: 0n,
-      [wasi.WHENCE_CUR]: this.position,
+      [wasi.WHENCE_CUR]: this.offset.position,
       [wasi.WHENCE_END]: BigInt(fstatSync(this.fd).size),
     }[whence];
     if (from === undefined || from + offset < 0n) {
       return { ret: wasi.ERRNO_INVAL, offset: 0n };
     }
-    this.position = from + offset;
-    return { ret: wasi.ERRNO_SUCCESS, offset: this.position };
+    this.offset.position = from + offset;
+    return { ret: wasi.ERRNO_SUCCESS, offset: this.offset.position };
   }
 
   fd_tell() {
     return this.fd_seek(0n, wasi.WHENCE_CUR);
-  }
-
-  // Moves the descriptor's offset on to the position the program reached.
-  settle() {
-    const chunk = new Uint8Array(65536);
-    while (this.position !== null && this.start < this.position) {
-      const want = Number(this.position - this.start);
-      const count = readSync(this.fd, chunk, 0, Math.min(want, chunk.length),
-        null);
-      if (count === 0) {
-        break;
-      }
-      this.start += BigInt(count);
-    }
   }
 }
 
@@ -129,12 +178,16 @@ if (program === undefined) {
   fail(2, 2, "usage: node wasi_shim.mjs PROGRAM.wasm [ARGUMENT...]");
 }
 const module = load(program);
-const fds = streams().map((fd) => new Stream(fd));
+const given = streams();
+const held = offsets(given);
+const fds = given.map((fd, i) => new Stream(fd, held[i]));
 const shim = new WASI([program.replace(/^.*\//, ""), ...args], [], fds, {
   debug: false,
 });
 const status = launch(program, module,
   { wasi_snapshot_preview1: shim.wasiImport }, fds[2].fd,
   (instance) => shim.start(instance));
-fds[0].settle();
+for (const offset of held) {
+  offset?.settle();
+}
 process.exit(status);

@@ -9,7 +9,8 @@ from hosts import process
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.SIGPIPE, c.SIGXFSZ,
-            c.SIGHUP, c.FILE_OFFSET, c.CLOSED_STREAM}
+            c.SIGHUP, c.FILE_OFFSET, c.CLOSED_STREAM, c.NULL_DEVICE,
+            c.ONE_FILE}
 # As the README and the manual pages give it: the signals' statuses, and
 # the manual page.
 SAYS = Says(command="{program}", slash_help=False, status="Exit status",
@@ -35,6 +36,9 @@ def memory_limit(opts):
 
 def features(opts):
     offered = set(FEATURES) | process.machine(opts.command)
+    # qemu-user writes a line of its own for a signal that dumps core.
+    if not opts.site_data["cross"]:
+        offered.add(c.QUIET_CORE)
     if memory_limit(opts):
         offered.add(c.MEMORY_LIMIT)
     return offered

@@ -22,7 +22,7 @@ from harness.program import Says
 from hosts import process
 
 FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
-            c.FULL_OUTPUT, c.READER_GONE, c.CRLF}
+            c.FULL_OUTPUT, c.READER_GONE, c.NULL_DEVICE, c.CRLF}
 # As the README and the package's README.txt give it: /? for help, and the
 # README.txt above the programs' folder.
 SAYS = Says(command="{program}", slash_help=True, status="Exit status",
