@@ -55,16 +55,10 @@ function(harvune_caller_source_date_epoch out)
   set(${out} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
 endfunction()
 
-# The time stamp: the caller's SOURCE_DATE_EPOCH; else the date of the
-# newest entry of packaging/changelog (the first entry, whose trailer is the
-# first line that starts with " -- "), the same in a git clone and in a
-# source release.
-function(harvune_source_date_epoch out)
-  harvune_caller_source_date_epoch(epoch)
-  if(DEFINED epoch)
-    set(${out} ${epoch} PARENT_SCOPE)
-    return()
-  endif()
+# The time of the newest entry of packaging/changelog (the first entry,
+# whose trailer is the first line that starts with " -- "), the same in a
+# git clone and in a source release.
+function(harvune_changelog_epoch out)
   file(STRINGS ${harvune_changelog} trailers REGEX "^ -- ")
   if(NOT trailers)
     message(FATAL_ERROR "packaging/changelog has no dated entry")
@@ -72,6 +66,16 @@ function(harvune_source_date_epoch out)
   list(GET trailers 0 newest)
   harvune_changelog_time(time "${newest}")
   set(${out} ${time} PARENT_SCOPE)
+endfunction()
+
+# The time stamp: the caller's SOURCE_DATE_EPOCH; else the time of the
+# newest changelog entry.
+function(harvune_source_date_epoch out)
+  harvune_caller_source_date_epoch(epoch)
+  if(NOT DEFINED epoch)
+    harvune_changelog_epoch(epoch)
+  endif()
+  set(${out} ${epoch} PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

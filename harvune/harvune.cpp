@@ -241,13 +241,13 @@ main(int argc, char *argv[])
 	 */
 	/* clang-format off */
 	const char *usage =
-	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
+	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS " < NUMBER\n"
 	    "Reads one signed 64-bit decimal number from standard input:\n"
 	    "white space (space, tab, line feed, vertical tab, form feed,\n"
 	    "carriage return) is skipped, then an optional + or - and the\n"
-	    "digits are taken; the byte after them is left unread.  When one\n"
-	    "of four sequences holds the number, writes a count and the\n"
-	    "number as one line.\n"
+	    "digits are taken, up to the first byte that is not a digit.\n"
+	    "When one of four sequences holds the number, writes a count\n"
+	    "and the number as one line.\n"
 	    HARVUNE_STATUS ": 0 when the line was written, 1 when no\n"
 	    "sequence holds the number, 2 when the input holds no number\n"
 	    "in range or cannot be read, or the line could not be written\n"

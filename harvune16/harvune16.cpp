@@ -173,12 +173,13 @@ main(int argc, char *argv[])
 	 */
 	/* clang-format off */
 	const char *usage =
-	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS "\n"
+	    "usage: " HARVUNE_COMMAND " " HARVUNE_OPTIONS " < NUMBER\n"
 	    "Reads one integer from standard input: white space (space,\n"
 	    "tab, line feed, vertical tab, form feed, carriage return) is\n"
 	    "skipped, then an optional + or -, then decimal digits, octal\n"
-	    "after 0, or hexadecimal after 0x, taken modulo 2^32, of which\n"
-	    "the low 16 bits are kept; the byte after them is left unread.\n"
+	    "after 0, or hexadecimal after 0x, up to the first byte that is\n"
+	    "no digit of its base, taken modulo 2^32, of which the low 16\n"
+	    "bits are kept.\n"
 	    "Writes \"5 9\" for 9 and \"11 26\" for 25, each as one line,\n"
 	    "and nothing for any other number or none.\n"
 	    HARVUNE_STATUS ": 0, or 2 when the input cannot be read or a\n"

@@ -49,7 +49,9 @@ Usage: python3 tests/packages.py SITE CPACK CPACKCONFIG STRIP
   KIND          rpm or arch
 """
 
+import datetime
 import fnmatch
+import gzip
 import io
 import json
 import os
@@ -212,6 +214,9 @@ def check(path, kind, version, programs, strip):
                                                     kind, strip):
             faults.append("%s: %s is not the program the tests ran, %s" % (
                 name, member, programs[program]))
+    faults += dated(name, held)
+    if kind == "rpm":
+        faults += round_trip(path, name)
     if kind in DISTROS:
         for program in EXAMPLES:
             member = "usr/bin/" + program
@@ -220,6 +225,79 @@ def check(path, kind, version, programs, strip):
     elif kind == "npm" and not faults:
         faults += installed(path, name)
     return faults
+
+
+def dated(name, held):
+    """The faults of the manual pages that the package holds: each must be
+    dated as the newest changelog entry is, UTC, whatever the builder's
+    SOURCE_DATE_EPOCH said."""
+    want = meta.changelog()[0].date.astimezone(
+        datetime.timezone.utc).strftime("%Y-%m-%d")
+    faults = []
+    for member in sorted(held):
+        if not member.endswith(tuple(MAN)):
+            continue
+        page = gzip.decompress(held[member]).decode()
+        heading = [line.split() for line in page.splitlines()
+                   if line.startswith(".TH ")]
+        got = heading[0][3] if heading and len(heading[0]) > 3 else None
+        if got != want:
+            faults.append("%s: %s is dated %s, want %s, the changelog's" % (
+                name, member, got, want))
+    return faults
+
+
+# The folders that a system holds before any package of ours, as Fedora's
+# filesystem package owns them, and the folder of rpm's database, in the
+# empty root that the RPM is installed into.
+SYSTEM = ["/usr/bin", "/usr/lib", "/usr/share/doc", "/usr/share/licenses",
+          "/usr/share/man/man1"]
+DATABASE = "/var/lib/rpm"
+
+
+def round_trip(path, name):
+    """The faults of the RPM installed into a root that holds only the
+    system's folders (SYSTEM), and erased again (rpm --root): each of its
+    files installed, and nothing left afterwards, no folder either, but
+    those and rpm's database."""
+    with tempfile.TemporaryDirectory() as root:
+        for folder in SYSTEM:
+            os.makedirs(root + folder)
+        steps = [["--initdb"],
+                 ["--install", "--nodeps", "--noscripts", path],
+                 ["--erase", "--noscripts", "harvune"]]
+        for step in steps:
+            made = subprocess.run(["rpm", "--root", root, "--define",
+                                   "_dbpath " + DATABASE] + step,
+                                  stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT)
+            if made.returncode != 0:
+                return ["%s: rpm %s ended with %d: %s" % (
+                    name, step[0], made.returncode,
+                    made.stdout.decode()[-600:])]
+            if step[0] == "--install":
+                lacking = [member for member in members_of_rpm(path)
+                           if not os.path.isfile(os.path.join(root,
+                                                              member))]
+                if lacking:
+                    return ["%s: rpm --install did not install %s" % (
+                        name, ", ".join(lacking))]
+        kept = set(SYSTEM + [DATABASE])
+        left = []
+        for where, folders, files in os.walk(root):
+            inside = os.path.normpath("/" + os.path.relpath(where, root))
+            if inside == DATABASE:
+                folders[:] = []
+                continue
+            for entry in folders + files:
+                full = os.path.join(inside, entry)
+                if not any(held == full or held.startswith(full + "/")
+                           for held in kept):
+                    left.append(full)
+    if left:
+        return ["%s: rpm --erase left %s behind, which no package owns" % (
+            name, ", ".join(sorted(left)))]
+    return []
 
 
 def answers(command, program):

@@ -39,7 +39,6 @@ import meta  # noqa: E402
 SHARED = [
     "space, tab, line feed, vertical tab, form feed, carriage return",
     "optional + or -",
-    "left unread",
     "part already written",
 ]
 RULES = {
@@ -47,10 +46,12 @@ RULES = {
     "harvune16": SHARED + ["modulo 2^32", "low 16 bits", "octal", "0x"],
 }
 # Details that the pages state and the usage, a screen's worth, leaves to
-# them: the digits past the range, and "0x" with no hexadecimal digit.
+# them: what stays unread, the digits past the range, and "0x" with no
+# hexadecimal digit.
 DETAILS = {
-    "harvune": ["also when the number is out of range"],
-    "harvune16": ["no hexadecimal digit", "is taken and there is no number"],
+    "harvune": ["left unread", "also when the number is out of range"],
+    "harvune16": ["left unread", "no hexadecimal digit",
+                  "is taken and there is no number"],
 }
 STATUSES = {"harvune": {0, 1, 2, 141, 153}, "harvune16": {0, 2, 141, 153}}
 SIGNALS = {141, 153}

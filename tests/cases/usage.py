@@ -12,16 +12,17 @@ ABOUT = {
 Reads one signed 64-bit decimal number from standard input:
 white space (space, tab, line feed, vertical tab, form feed,
 carriage return) is skipped, then an optional + or - and the
-digits are taken; the byte after them is left unread.  When one
-of four sequences holds the number, writes a count and the
-number as one line.
+digits are taken, up to the first byte that is not a digit.
+When one of four sequences holds the number, writes a count
+and the number as one line.
 """,
     "harvune16": """\
 Reads one integer from standard input: white space (space,
 tab, line feed, vertical tab, form feed, carriage return) is
 skipped, then an optional + or -, then decimal digits, octal
-after 0, or hexadecimal after 0x, taken modulo 2^32, of which
-the low 16 bits are kept; the byte after them is left unread.
+after 0, or hexadecimal after 0x, up to the first byte that is
+no digit of its base, taken modulo 2^32, of which the low 16
+bits are kept.
 Writes "5 9" for 9 and "11 26" for 25, each as one line,
 and nothing for any other number or none.
 """,
@@ -50,7 +51,7 @@ def usage(program):
     says = program.says
     options = "[/? | --help | --version]" if says.slash_help else \
         "[--help | --version]"
-    text = "usage: %s %s\n" % (program.command, options)
+    text = "usage: %s %s < NUMBER\n" % (program.command, options)
     text += ABOUT[program.name] + says.status + STATUSES[program.name]
     if says.signals:
         text += SIGNALS
