@@ -350,9 +350,39 @@ def installed(path, name):
         if made.returncode != 0:
             return ["%s: npm install ended with %d: %s" % (
                 name, made.returncode, made.stdout.decode()[-600:])]
-        return ["%s: %s" % (name, fault) for program in EXAMPLES
-                for fault in answers([os.path.join(folder, "bin", program)],
-                                     program)]
+        faults = ["%s: %s" % (name, fault) for program in EXAMPLES
+                  for fault in answers([os.path.join(folder, "bin", program)],
+                                       program)]
+    return faults + npx(path, name)
+
+
+def npx(path, name):
+    """The faults of docs/building.md's npx line, run as it stands, by sh,
+    offline, where npm's configuration says yes=false, in a folder whose
+    build/wasi/ holds the package: it must answer as the README's example
+    shows."""
+    lines = [line.strip() for line in docs.section(
+        "docs/building.md", "### The npm package") if "| npx " in line]
+    if len(lines) != 1:
+        return ["docs/building.md's \"The npm package\" gives %d lines that "
+                "pipe a number into npx, want 1" % len(lines)]
+    words = lines[0].split()
+    given, program = words[1], words[-1]
+    want = docs.example("README.md", "echo %s | %s" % (given, program))
+    with tempfile.TemporaryDirectory() as folder:
+        os.makedirs(os.path.join(folder, "build", "wasi"))
+        shutil.copy(path, os.path.join(folder, "build", "wasi"))
+        env = dict(os.environ, HOME=folder, PWD=folder,
+                   npm_config_yes="false", npm_config_offline="true",
+                   npm_config_update_notifier="false")
+        ran = subprocess.run(["sh", "-c", lines[0]], cwd=folder, env=env,
+                             stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    got = (ran.returncode, ran.stdout, ran.stderr)
+    if got != (0, ("\n".join(want) + "\n").encode(), b""):
+        return ["%s: %s ended with %d, wrote %r and %r, want 0 and %r"
+                % ((name, lines[0]) + got + (want,))]
+    return []
 
 
 def built(path, kind, strip):
