@@ -259,7 +259,7 @@ endif()
 # The packages that other distributions' own tools build from the source
 # release, which the test package.layout then makes and checks in place of
 # cpack's (tests/packages.py --distros), and what each tool needs here:
-# rpmbuild, rpm2cpio and rpmlint; makepkg, with fakeroot and bsdtar; and for both,
+# rpmbuild, rpm2cpio and rpmlint; makepkg, with pacman, fakeroot and bsdtar; and for both,
 # dpkg-buildflags, for the hardening that Debian's rpm and makepkg leave to
 # the distribution's own configuration.
 set(HARVUNE_DISTRO_PACKAGES "" CACHE STRING
@@ -274,6 +274,9 @@ if("RPM" IN_LIST HARVUNE_DISTRO_PACKAGES)
 endif()
 if("ARCH" IN_LIST HARVUNE_DISTRO_PACKAGES)
   harvune_need(HARVUNE_MAKEPKG makepkg makepkg)
+  # makepkg runs pacman, which Debian's makepkg does not bring; without it,
+  # makepkg ends with "An unknown error has occurred".
+  harvune_need(HARVUNE_PACMAN pacman pacman-package-manager)
   harvune_need(HARVUNE_FAKEROOT fakeroot fakeroot)
   harvune_need(HARVUNE_BSDTAR bsdtar libarchive-tools)
 endif()

@@ -22,6 +22,7 @@ Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
 """
 
 import os
+import re
 import subprocess
 import sys
 
@@ -152,6 +153,19 @@ def versions(top):
     return faults
 
 
+def addresses():
+    """The faults of the address for bugs that the README gives: it must
+    be the changelog's newest maintainer's, which the manual pages and the
+    packages are made with."""
+    want = meta.maintainer().split("<")[1].rstrip(">")
+    section = "\n".join(docs.section("README.md", "## Reporting bugs"))
+    found = set(re.findall(r"[\w.+-]+@[\w.-]+\w", section))
+    if found != {want}:
+        return ["README.md's \"Reporting bugs\" gives the addresses %s, want "
+                "%s, the changelog's maintainer's" % (sorted(found), want)]
+    return []
+
+
 def pkgbuild():
     """The faults of packaging/arch/PKGBUILD, whose facts are written there
     as Arch's tools read them: its version, description and licence must
@@ -186,7 +200,7 @@ def platforms(top):
 
 
 def check(top, programs):
-    faults = versions(top) + platforms(top) + pkgbuild()
+    faults = versions(top) + platforms(top) + pkgbuild() + addresses()
     for program, path in programs.items():
         places = {
             "README.md": readme(program),

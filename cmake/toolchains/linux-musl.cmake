@@ -8,11 +8,12 @@
 # libc.a, and the compiler's own crtbegin, crtend and libgcc, and nothing
 # else.
 
+# A missing cross compiler is named with musl, where that is missing too,
+# in the same run: musl is looked for by the triplet alone.
+set(compiler_missing "")
 if(HARVUNE_TRIPLET)
   include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
-  if(HARVUNE_TOOLCHAIN_MISSING)  # the cross compiler
-    return()
-  endif()
+  set(compiler_missing "${HARVUNE_TOOLCHAIN_MISSING}")
   set(triplet ${HARVUNE_TRIPLET})
   set(cxx ${HARVUNE_CROSS_CXX})
 else()
@@ -104,7 +105,12 @@ if(NOT musl_include)
     set(HARVUNE_TOOLCHAIN_MISSING "musl for ${triplet} not found in /usr/lib/${multiarch}: "
       "Debian has no musl-dev for it, so give -DHARVUNE_MUSL=DIR")
   endif()
-  string(CONCAT HARVUNE_TOOLCHAIN_MISSING ${HARVUNE_TOOLCHAIN_MISSING})
+  string(CONCAT musl_missing ${HARVUNE_TOOLCHAIN_MISSING})
+  # One line each (a list), the compiler's first.
+  set(HARVUNE_TOOLCHAIN_MISSING ${compiler_missing} "${musl_missing}")
+  return()
+endif()
+if(compiler_missing)
   return()
 endif()
 

@@ -453,5 +453,10 @@ def run_main(argv):
             print(missing)
         sys.exit(1 if missing else 0)
     if opts.fixture:
+        # A step or check of the platform's own needs what its cases need.
+        missing = lacking(platform, opts)
+        if missing:
+            print(missing)
+            sys.exit(1)
         sys.exit(platform.fixture(opts.fixture, opts))
     run_cases(platform, opts)

@@ -397,7 +397,16 @@ async function timeLoads(browser, pairs) {
 }
 
 const engines = { chromium, firefox, webkit };
-const browser = await engines[request.engine]();
+// A browser or driver that is there but cannot be started fails the run
+// with one line that says so.
+let browser;
+try {
+  browser = await engines[request.engine]();
+} catch (error) {
+  process.stderr.write(`${request.engine} cannot be started: ${
+    error.message.split("\n")[0]}\n`);
+  process.exit(1);
+}
 const answer = { results: [], looks: [], problems };
 try {
   await browser.size(800, 900);

@@ -50,13 +50,32 @@ after its budget of instructions ends the run and is named in its fault.
 import ctypes
 import struct
 
+# The Debian packages of the modules that python3-unicorn imports, which a
+# minimal system may lack.
+PACKAGES = {"unicorn": "python3-unicorn", "distutils": "python3-distutils",
+            "pkg_resources": "python3-pkg-resources"}
+
+
+def lacking(error):
+    """The line that names what an ImportError of unicorn's lacks: the
+    module, and its Debian package where it is known."""
+    name = error.name or ""
+    top = name.split(".")[0]
+    if top == "unicorn":
+        return "python3-unicorn not found: install Debian's python3-unicorn"
+    told = "python3-unicorn cannot be imported: %s" % (
+        "module %s not found" % name if name else str(error))
+    if top in PACKAGES:
+        told += ": install Debian's %s" % PACKAGES[top]
+    return told
+
+
 try:
     import unicorn
     from unicorn import x86_const as x86
-except ImportError:  # told once, by the caller
+except ImportError as error:  # told once, by the caller
     unicorn = None
-
-MISSING = "python3-unicorn not found: install Debian's python3-unicorn"
+    MISSING = lacking(error)
 
 PSP = 0x1000  # the segment of the program segment prefix
 TOP = 0xA000  # the first segment past the memory DOS gives

@@ -126,12 +126,18 @@ class Display:
 
     def __enter__(self):
         read, write = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
-             "-screen", "0", "1400x1000x24"], pass_fds=(write,),
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write)
+        try:
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
+                 "-screen", "0", "1400x1000x24"], pass_fds=(write,),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        except OSError as error:
+            os.close(read)
+            raise RuntimeError("Xvfb cannot be started: %s" %
+                               error.strerror) from None
+        finally:
+            os.close(write)
         with os.fdopen(read) as told:
             number = told.readline().strip()
         if not number:
@@ -172,7 +178,10 @@ def drive(engine, program, **asked):
                               ("XDG_DATA_HOME", "data"),
                               ("XDG_CACHE_HOME", "cache")):
                 env[name] = os.path.join(folder, sub)
-            env.update(held.enter_context(Display()).env)
+            try:
+                env.update(held.enter_context(Display()).env)
+            except RuntimeError as error:
+                return None, [str(error)]
         name = os.path.join(folder, "request.json")
         with open(name, "w") as f:
             json.dump(request, f)
