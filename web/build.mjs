@@ -13,6 +13,7 @@ import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { table } from "./readme.mjs";
 
 const [page, harvune, harvune16, nodeModules, readme, license, projectVersion] =
   process.argv.slice(2);
@@ -27,30 +28,22 @@ const wasm = {
 };
 
 // Each status of program and its meanings, as the table under the
-// program's heading of the README gives them, in its order, without the
-// marks of code: a status that the table gives two rows has two meanings.
-// The statuses from 128 on, which a shell reports for a signal that ended
-// the program, are left out: in the page no signal ends one.  Throws an
-// error whose one line names the file and what it looked for, where it is
-// not there.
+// program's heading of the README gives them (readme.mjs), in its order,
+// without the marks of code: a status that the table gives two rows has
+// two meanings.  The statuses from 128 on, which a shell reports for a
+// signal that ended the program, are left out: in the page no signal ends
+// one.  Throws an error whose one line names the file and what it looked
+// for, where it is not there, or a row whose status is no number.
 function meanings(program) {
-  const lines = readFileSync(readme, "utf8").split("\n");
-  const heading = `## ${program}`;
-  const header = "| status | meaning |";
-  const start = lines.indexOf(heading);
-  const table = lines.indexOf(header, start);
-  const next = lines.findIndex((line, i) => i > start && line.startsWith("## "));
-  if (start < 0 || table < 0 || (next >= 0 && table > next)) {
-    throw new Error(`${readme}: no table "${header}" under "${heading}"`);
-  }
+  const rows = table(readFileSync(readme, "utf8"), `## ${program}`,
+    "| status | meaning |", readme);
   const told = {};
-  for (const line of lines.slice(table + 2)) {
-    const row = /^\| (\d+) \| (.*) \|$/.exec(line);
-    if (row === null) {
-      break;
+  for (const [status, meaning] of rows) {
+    if (!/^\d+$/.test(status)) {
+      throw new Error(`${readme}: the status "${status}" of ${program}'s table is no number`);
     }
-    if (Number(row[1]) < 128) {
-      (told[row[1]] ??= []).push(row[2].replaceAll("`", ""));
+    if (Number(status) < 128) {
+      (told[status] ??= []).push(meaning.replaceAll("`", ""));
     }
   }
   return told;

@@ -59,10 +59,13 @@ def cells(line):
 
 def table(name, heading, header):
     """The rows, each a list of its cells, of the table under heading whose
-    header row begins as header does ("| status | meaning |")."""
+    header row begins with the cells of header ("| status | meaning |"),
+    however the rows space them.  web/readme.mjs reads a table as this
+    does, for the page; tests/readers.py holds the two to each other."""
     lines = section(name, heading)
+    wanted = cells(header)
     for at, line in enumerate(lines):
-        if line.startswith(header):
+        if line.startswith("|") and cells(line)[:len(wanted)] == wanted:
             rows = []
             for row in lines[at + 2:]:
                 if not row.startswith("|"):
@@ -102,6 +105,51 @@ def example(name, command):
             break
         shown.append(line)
     return shown
+
+
+# What a manual page's example writes for a character that roff would
+# take as its own.
+ROFF = {"\\-": "-", "\\e": "\\", "\\(aq": "'", "\\&": ""}
+
+
+def examples(name):
+    """Every example of name: (command, lines shown), for each line of a
+    code block that starts with "$ " (a Markdown block indented by four
+    spaces, or a manual page's lines between .nf and .fi, its escapes
+    undone), with the lines after it up to the next command or the end of
+    the block.  A last line "..." stands for the rest, which is not
+    shown."""
+    lines = text(name).split("\n")
+    roff = name.endswith((".1", ".1.in"))
+    blocks, block, inside = [], [], False
+    for line in lines + [""]:
+        if roff:
+            if line == ".nf":
+                inside = True
+                continue
+            if line == ".fi":
+                inside = False
+            elif inside and not line.startswith("."):
+                for escape, char in ROFF.items():
+                    line = line.replace(escape, char)
+                block.append(line)
+                continue
+        elif line.startswith("    "):
+            block.append(line[4:])
+            continue
+        if block:
+            blocks.append(block)
+        block = []
+    found = []
+    for block in blocks:
+        current = None
+        for line in block:
+            if line.startswith("$ "):
+                current = (line[2:], [])
+                found.append(current)
+            elif current is not None:
+                current[1].append(line)
+    return found
 
 
 def plain(prose):
