@@ -4,7 +4,7 @@
 // @bjorn3/browser_wasi_shim, with the text box's text and a line end as
 // standard input, and shows what each wrote, its exit status, and for
 // harvune the passes that led to its answer.
-import { Fd, WASI } from "@bjorn3/browser_wasi_shim";
+import { compile, start } from "./commands.js";
 
 /* global HARVUNE_WASM, HARVUNE_MEANING */
 
@@ -25,62 +25,14 @@ const OPTION = { "--help": "usage", "--version": "version" };
 // programs are compiled, both have answered for the first text.
 performance.mark("script");
 
-// The programs' bytes, in base64: decoded by the browser itself where it
-// can.
-const decode = Uint8Array.fromBase64 ??
-  ((text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
-const modules = {};
-for (const [name, base64] of Object.entries(HARVUNE_WASM)) {
-  modules[name] = new WebAssembly.Module(decode(base64));
-}
+// The programs' bytes, which the build puts in HARVUNE_WASM, compiled.
+const modules = compile(HARVUNE_WASM);
 performance.mark("compiled");
-
-// Standard input: the bytes given, each read once, from the first, as from
-// a pipe, which cannot seek.
-class Input extends Fd {
-  constructor(data) {
-    super();
-    this.data = data;
-  }
-
-  fd_read(size) {
-    const data = this.data.subarray(0, size);
-    this.data = this.data.subarray(data.length);
-    return { ret: 0, data };
-  }
-}
-
-// An output: each write kept, whole, in chunks, as to a pipe that takes
-// all.
-class Output extends Fd {
-  constructor(chunks) {
-    super();
-    this.chunks = chunks;
-  }
-
-  fd_write(data) {
-    this.chunks.push(data.slice());
-    return { ret: 0, nwritten: data.length };
-  }
-}
 
 // Runs program with the arguments and input (bytes) on standard input;
 // gives its exit status and what it wrote to standard output, as text.
 function run(program, args, input) {
-  const chunks = [];
-  const fds = [new Input(input), new Output(chunks), new Output([])];
-  const wasi = new WASI([program, ...args], [], fds,
-    { debug: false });
-  const instance = new WebAssembly.Instance(modules[program],
-    { wasi_snapshot_preview1: wasi.wasiImport });
-  const status = wasi.start(instance);
-  const out = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-  let at = 0;
-  for (const chunk of chunks) {
-    out.set(chunk, at);
-    at += chunk.length;
-  }
-  return { status, out: new TextDecoder().decode(out) };
+  return start(modules[program], program, args, input);
 }
 
 // The passes of harvune's search for the text's number, by the README's

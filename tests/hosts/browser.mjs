@@ -23,13 +23,18 @@
 // - "screenshot": a path where the page for 39 is saved as a PNG;
 // - "tries": the kinds of request that the page tries, each of which its
 //   policy must refuse;
-// - "timings": for the benchmark, the path of a blank page and a number of
-//   pairs: the page and the blank one are each loaded that many times, in
-//   turn, in alternating order; ANSWER's "timings" hold, for "page" and
-//   "blank", for each load, the milliseconds from the start of navigation
+// - "timings": for the benchmark, "pages", other pages by their names (a
+//   blank one, say), and a number of "pairs": the page and each of the
+//   others are loaded that many times, in turn, in one browser, each round
+//   in another order; ANSWER's "timings" hold, for "page" and each of the
+//   others, for each load, the milliseconds from the start of navigation
 //   to the end of DOMContentLoaded ("loaded"), by which the page's answer
 //   for 9 is in the document, and to each mark that the page set on the
-//   browser's timeline, by its name.
+//   browser's timeline, by its name;
+// - "first": for the benchmark, the path of a page that the browser,
+//   started afresh, loads as its first, and nothing else; ANSWER's "first"
+//   holds its times, as a load's of "timings", and "grain" the least step
+//   of the page's clock, in milliseconds.
 //
 // ANSWER's "problems" hold every request the page made but its own, every
 // line it wrote to the browser's console and every line the browser logged
@@ -45,8 +50,12 @@ import puppeteer from "puppeteer-core";
 
 const request = JSON.parse(readFileSync(process.argv[2], "utf8"));
 const url = pathToFileURL(request.page).href;
-// The pages opened: the page, and the benchmark's blank one.
-const blank = request.timings && pathToFileURL(request.timings.blank).href;
+// The pages opened: the page, and the benchmark's others.
+const others = Object.fromEntries(Object.entries(
+  request.timings?.pages ?? {}).map(([name, path]) =>
+  [name, pathToFileURL(path).href]));
+const first = request.first && pathToFileURL(request.first).href;
+const opened = [url, first, ...Object.values(others)];
 const problems = [];
 const TRIED = "http://127.0.0.1:9/";
 // Each a problem, but what the tries try, which names TRIED.
@@ -68,7 +77,7 @@ async function puppeteered(options) {
   page.on("console", (message) => problem(`console: ${message.text()}`));
   page.on("pageerror", (error) => problem(`error: ${error.message}`));
   page.on("request", (made) => {
-    if (![url, blank].includes(made.url().split("#")[0])) {
+    if (!opened.includes(made.url().split("#")[0])) {
       problem(`request: ${made.url()}`);
     }
   });
@@ -111,11 +120,14 @@ async function chromium() {
   return browser;
 }
 
-// Firefox, over WebDriver BiDi, offline.
+// Firefox, over WebDriver BiDi, offline; for the benchmark with its finer
+// clock, which it keeps from pages by default.
 async function firefox() {
+  const timed = request.timings || request.first ?
+    { "privacy.reduceTimerPrecision": false } : {};
   return puppeteered({ browser: "firefox", executablePath: request.browser,
     extraPrefsFirefox: { "network.offline": true,
-      "network.manage-offline-status": false } });
+      "network.manage-offline-status": false, ...timed } });
 }
 
 // A port for WebKitWebDriver, which the system gives as free.
@@ -379,18 +391,40 @@ function unscripted() {
         disabled: button.disabled })) };
 }
 
-// The loads of the page and of the blank page, in pairs.
+// The times of the load that the browser shows, in the page: to the end
+// of DOMContentLoaded, and to each mark the page set.
+function loadTimes() {
+  return { loaded: performance.getEntriesByType("navigation")[0]
+    .domContentLoadedEventEnd,
+  ...Object.fromEntries(performance.getEntriesByType("mark")
+    .map((mark) => [mark.name, mark.startTime])) };
+}
+
+// The least step of the page's clock, in milliseconds, over some steps.
+function clockGrain() {
+  let least = Infinity;
+  let last = performance.now();
+  for (let steps = 0, tries = 0; steps < 20 && tries < 1e7; tries += 1) {
+    const now = performance.now();
+    if (now !== last) {
+      least = Math.min(least, now - last);
+      last = now;
+      steps += 1;
+    }
+  }
+  return least;
+}
+
+// The loads of the page and of the others, each round in another order.
 async function timeLoads(browser, pairs) {
-  const times = { page: [], blank: [] };
-  const addresses = { page: url, blank };
+  const addresses = { page: url, ...others };
+  const names = Object.keys(addresses);
+  const times = Object.fromEntries(names.map((name) => [name, []]));
   for (let i = 0; i < pairs; i += 1) {
-    for (const which of i % 2 ? ["page", "blank"] : ["blank", "page"]) {
+    const turn = i % names.length;
+    for (const which of [...names.slice(turn), ...names.slice(0, turn)]) {
       await browser.open(addresses[which]);
-      times[which].push(await browser.evaluate(() => ({
-        loaded: performance.getEntriesByType("navigation")[0]
-          .domContentLoadedEventEnd,
-        ...Object.fromEntries(performance.getEntriesByType("mark")
-          .map((mark) => [mark.name, mark.startTime])) })));
+      times[which].push(await browser.evaluate(loadTimes));
     }
   }
   return times;
@@ -408,8 +442,8 @@ try {
   process.exit(1);
 }
 const answer = { results: [], looks: [], problems };
-try {
-  await browser.size(800, 900);
+// What the request asks of the page (all but "first"), into answer.
+async function drivePage() {
   await browser.open(request.open ? `${url}#${request.open}` : url);
   // The page's script runs before the page has loaded.
   if (await browser.evaluate(() => document.getElementById("run").disabled)) {
@@ -474,6 +508,17 @@ try {
   }
   if (request.timings) {
     answer.timings = await timeLoads(browser, request.timings.pairs);
+  }
+}
+
+try {
+  await browser.size(800, 900);
+  if (first) {
+    await browser.open(first);
+    answer.first = await browser.evaluate(loadTimes);
+    answer.grain = await browser.evaluate(clockGrain);
+  } else {
+    await drivePage();
   }
   process.stdout.write(JSON.stringify(answer));
 } finally {

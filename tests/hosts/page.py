@@ -156,10 +156,12 @@ NARROW = "* { min-width: 0; min-height: 0; padding: 0; margin: 0; " \
          "font-size: 1px; }\n"
 
 
-def drive(engine, program, **asked):
+def drive(engine, program, environment=None, **asked):
     """What the page shows, and the problems it met: with cases, what it
     says of each; with states, what is drawn in each; with tries, each
-    request of the tries that its policy did not refuse."""
+    request of the tries that its policy did not refuse.  environment
+    holds variables for the browser's environment, beside this process's
+    (the benchmark's diagnosis)."""
     request = {"engine": engine.name, "browser": engine.find(),
                "page": page_of(program),
                "program": os.path.basename(program).rsplit(".", 1)[0],
@@ -167,7 +169,7 @@ def drive(engine, program, **asked):
     request.update(asked)
     with tempfile.TemporaryDirectory(prefix="harvune-page-") as folder, \
             contextlib.ExitStack() as held:
-        env = dict(os.environ)
+        env = dict(os.environ, **(environment or {}))
         if engine.name == "webkit":
             request["driver"] = shutil.which("WebKitWebDriver")
             config = os.path.join(folder, "config", "gtk-3.0")
