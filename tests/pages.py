@@ -153,6 +153,64 @@ def versions(top):
     return faults
 
 
+# Facts that stand in one place and are written again in the docs, the
+# packaging and the tests: each what it is, the file of its one place, the
+# pattern of its value there, and the patterns of its other mentions, in
+# every text file of the tree.
+FACTS = [
+    ("the oldest Python", "CMakeLists.txt",
+     r"set\(HARVUNE_PYTHON_MINIMUM ([\d.]+)\)",
+     [r"Python\s+([\d.]+)\s+or\s+newer", r"Python\s+from\s+([\d.]+)\s+on",
+      r"python3\s+>=\s+([\d.]+)"]),
+    ("the oldest Node", "packaging/npm.py", r'NODE = ">=(\d+)"',
+     [r"Node\s+(\d+)\s+or\s+later"]),
+    ("the memory limit of the static programs", "tests/platforms/posix.py",
+     r"MEMORY_KIB = (\d+)",
+     [r"within\s+(\d+)\s+KiB\s+of\s+address", r"ulimit\s+-v\s+(\d+)"]),
+]
+# What the tree holds that is not its own text.
+OUTSIDE = {".git", "build", "node_modules", "package-lock.json",
+           "harvune.html", "harvune.png"}
+
+
+def texts(top):
+    """Every text file of the tree at top, by its name from the top."""
+    for folder, folders, files in os.walk(top):
+        folders[:] = sorted(f for f in folders if f not in OUTSIDE)
+        for name in sorted(files):
+            if name in OUTSIDE:
+                continue
+            path = os.path.join(folder, name)
+            try:
+                with open(path, encoding="utf-8") as f:
+                    yield os.path.relpath(path, top), f.read()
+            except (UnicodeDecodeError, OSError):
+                continue
+
+
+def facts(top):
+    """The faults of the places that write a fact of FACTS otherwise than
+    its one place says it, each by its file and line."""
+    faults = []
+    held = dict(texts(top))
+    for what, place, pattern, mentions in FACTS:
+        found = re.search(pattern, held.get(place, ""))
+        if found is None:
+            faults.append("%s: no %s (%s)" % (place, what, pattern))
+            continue
+        value = found.group(1)
+        for name, text in held.items():
+            for mention in mentions:
+                for seen in re.finditer(mention, text):
+                    if seen.group(1) != value:
+                        line = text.count("\n", 0, seen.start()) + 1
+                        faults.append("%s:%d gives %s as %s, but %s, its one "
+                                      "place, as %s" % (name, line, what,
+                                                        seen.group(1), place,
+                                                        value))
+    return faults
+
+
 def addresses():
     """The faults of the address for bugs that the README gives: it must
     be the changelog's newest maintainer's, which the manual pages and the
@@ -200,7 +258,8 @@ def platforms(top):
 
 
 def check(top, programs):
-    faults = versions(top) + platforms(top) + pkgbuild() + addresses()
+    faults = versions(top) + platforms(top) + pkgbuild() + addresses() + \
+        facts(top)
     for program, path in programs.items():
         places = {
             "README.md": readme(program),
