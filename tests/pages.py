@@ -160,8 +160,9 @@ def versions(top):
 FACTS = [
     ("the oldest Python", "CMakeLists.txt",
      r"set\(HARVUNE_PYTHON_MINIMUM ([\d.]+)\)",
-     [r"Python\s+([\d.]+)\s+or\s+newer", r"Python\s+from\s+([\d.]+)\s+on",
-      r"python3\s+>=\s+([\d.]+)"]),
+     [r"Python\s+(\d+(?:\.\d+)*)\s+or\s+newer",
+      r"Python\s+from\s+(\d+(?:\.\d+)*)\s+on",
+      r"python3\s+>=\s+(\d+(?:\.\d+)*)"]),
     ("the oldest Node", "packaging/npm.py", r'NODE = ">=(\d+)"',
      [r"Node\s+(\d+)\s+or\s+later"]),
     ("the memory limit of the static programs", "tests/platforms/posix.py",
