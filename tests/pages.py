@@ -162,12 +162,13 @@ FACTS = [
      r"set\(HARVUNE_PYTHON_MINIMUM ([\d.]+)\)",
      [r"Python\s+(\d+(?:\.\d+)*)\s+or\s+newer",
       r"Python\s+from\s+(\d+(?:\.\d+)*)\s+on",
-      r"python3\s+>=\s+(\d+(?:\.\d+)*)"]),
+      r"python3\s+>=\s+(\d+(?:\.\d+)*)(?![.\w])"]),
     ("the oldest Node", "packaging/npm.py", r'NODE = ">=(\d+)"',
      [r"Node\s+(\d+)\s+or\s+later"]),
     ("the memory limit of the static programs", "tests/platforms/posix.py",
      r"MEMORY_KIB = (\d+)",
-     [r"within\s+(\d+)\s+KiB\s+of\s+address", r"ulimit\s+-v\s+(\d+)"]),
+     [r"within\s+(\d+)\s+KiB\s+of\s+address",
+      r"ulimit\s+-v\s+(\d+)(?![.\w])"]),
 ]
 # What the tree holds that is not its own text.
 OUTSIDE = {".git", "build", "node_modules", "package-lock.json",
