@@ -68,6 +68,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import docs  # noqa: E402
 from harness.program import documented_version  # noqa: E402
+from hosts import dos  # noqa: E402
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOP, "packaging"))
@@ -95,9 +96,11 @@ KINDS = {
                 {"harvune": "bin/harvune.exe",
                  "harvune16": "bin/harvune16.exe"}),
     "dos": ("HARVUNE.zip", None,
-            ["APPINFO/HARVUNE.LSM", "BIN/HARVUNE.EXE", "BIN/HARVUN16.EXE",
-             "DOC/HARVUNE/READ.ME", "DOC/HARVUNE/LICENSE.TXT"],
-            {"harvune": "BIN/HARVUNE.EXE", "harvune16": "BIN/HARVUN16.EXE"}),
+            ["APPINFO/HARVUNE.LSM", "DOC/HARVUNE/READ.ME",
+             "DOC/HARVUNE/LICENSE.TXT"] +
+            ["BIN/%s.EXE" % name for name in dos.NAMES.values()],
+            {program: "BIN/%s.EXE" % name
+             for program, name in dos.NAMES.items()}),
     "wasi": ("harvune-{v}-wasi.tar.gz", "harvune-{v}-wasi",
              ["harvune.wasm", "harvune16.wasm", "run.mjs", "host.mjs",
               "harvune.html", "README", "LICENSE"],

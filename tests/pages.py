@@ -31,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import docs  # noqa: E402
 from harness.docs import numbers, plain  # noqa: E402
+from hosts import dos  # noqa: E402
 
 sys.path.insert(0, os.path.join(docs.TOP, "packaging"))
 import meta  # noqa: E402
@@ -127,13 +128,6 @@ def note(name, program):
     ends = [at for at in (sentence.find(". "), sentence.find(".\n"))
             if at >= 0]
     return numbers(sentence[:min(ends)] if ends else sentence)
-
-
-def dos_names():
-    """Each program's DOS name, as packaging/dos/names gives it."""
-    return dict(line.split() for line in
-                docs.text("packaging/dos/names").split("\n")
-                if line.strip() and not line.startswith("#"))
 
 
 def versions(top):
@@ -282,7 +276,7 @@ def check(top, programs):
             for rule in rules:
                 if rule not in text:
                     faults.append("%s does not say \"%s\"" % (place, rule))
-        dos_name = dos_names()[program]
+        dos_name = dos.NAMES[program]
         for note_path, name in (("packaging/README-windows.txt", program),
                                 ("packaging/README-wasi.txt", program),
                                 ("packaging/dos/READ.ME.in", dos_name)):

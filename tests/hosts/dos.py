@@ -3,10 +3,20 @@
 on an emulated CPU, dos_cpu.py): what DOS's pages promise that the
 programs say."""
 
+from harness import docs
 from harness.program import Says
 
+
+def names():
+    """Each program's DOS name, as packaging/dos/names gives it, from which
+    the build names the .EXE files and the usage."""
+    return dict(line.split() for line in
+                docs.text("packaging/dos/names").split("\n")
+                if line.strip() and not line.startswith("#"))
+
+
+NAMES = names()
 # As the README and docs/ports.md give them: the 8.3 names, /? for help,
 # ERRORLEVEL, no signals, and the package's READ.ME.
-SAYS = Says(command={"harvune": "HARVUNE", "harvune16": "HARVUN16"},
-            slash_help=True, status="ERRORLEVEL", signals=False,
-            manual="DOC\\HARVUNE\\READ.ME")
+SAYS = Says(command=NAMES, slash_help=True, status="ERRORLEVEL",
+            signals=False, manual="DOC\\HARVUNE\\READ.ME")
