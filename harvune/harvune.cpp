@@ -23,10 +23,10 @@
  * /? where that is the custom, on DOS and Windows), with --version its name
  * and version; any other arguments are ignored.
  *
- * Exit status: 0 when the line was written; 1 when no sequence holds n;
- * 2 when the input holds no number in the signed 64-bit range or cannot be
- * read, or the line could not be written, of which the part already
- * written when the output filled stays.  A shell reports 141 when the
+ * Exit status: 0 when the answer line was written; 1 when no sequence
+ * holds the number; 2 when the input holds no number in the signed 64-bit
+ * range or cannot be read, or the line could not be written, of which the
+ * part already written when the output filled stays.  A shell reports 141 when the
  * reader of the output has gone (SIGPIPE), and 153 when the output reached
  * the file-size limit (SIGXFSZ).  Nothing is written to standard error.
  */
@@ -248,10 +248,11 @@ main(int argc, char *argv[])
 	    "digits are taken, up to the first byte that is not a digit.\n"
 	    "When one of four sequences holds the number, writes a count\n"
 	    "and the number as one line.\n"
-	    HARVUNE_STATUS ": 0 when the line was written, 1 when no\n"
-	    "sequence holds the number, 2 when the input holds no number\n"
-	    "in range or cannot be read, or the line could not be written\n"
-	    "(the part already written when the output filled stays).\n"
+	    HARVUNE_STATUS ": 0 when the answer line was written, 1 when\n"
+	    "no sequence holds the number, 2 when the input holds no number\n"
+	    "in the signed 64-bit range or cannot be read, or the line could\n"
+	    "not be written (the part already written when the output\n"
+	    "filled stays).\n"
 	    HARVUNE_SIGNALS
 	    "See " HARVUNE_MANUAL ".\n";
 	/* clang-format on */

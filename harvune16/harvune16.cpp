@@ -18,9 +18,10 @@
  * /? where that is the custom, on DOS and Windows), with --version its name
  * and version; any other arguments are ignored.
  *
- * Exit status: 0, or 2 when standard input cannot be read (then nothing is
- * written) or a line could not be written, of which the part already
- * written when the output filled stays.  A shell reports 141 when the
+ * Exit status: 0 when the answer line, if any, was written; 2 when the
+ * input cannot be read (then nothing is written) or a line could not be
+ * written, of which the part already written when the output filled
+ * stays.  A shell reports 141 when the
  * reader of the output has gone (SIGPIPE), and 153 when the output reached
  * the file-size limit (SIGXFSZ).  Nothing is written to standard error.
  */
@@ -182,9 +183,9 @@ main(int argc, char *argv[])
 	    "bits are kept.\n"
 	    "Writes \"5 9\" for 9 and \"11 26\" for 25, each as one line,\n"
 	    "and nothing for any other number or none.\n"
-	    HARVUNE_STATUS ": 0, or 2 when the input cannot be read or a\n"
-	    "line could not be written (the part already written when the\n"
-	    "output filled stays).\n"
+	    HARVUNE_STATUS ": 0 when the answer line, if any, was written,\n"
+	    "2 when the input cannot be read or a line could not be written\n"
+	    "(the part already written when the output filled stays).\n"
 	    HARVUNE_SIGNALS
 	    "See " HARVUNE_MANUAL ".\n";
 	/* clang-format on */

@@ -38,11 +38,13 @@ import meta  # noqa: E402
 
 # What each place must state, as phrases that its text holds once its markup
 # is gone: the rules both programs share, then each program's own.
+# What becomes of a line half written, which the README leaves to the
+# manual pages.
+WRITTEN = ["part already written"]
 SHARED = [
     "space, tab, line feed, vertical tab, form feed, carriage return",
     "optional + or -",
-    "part already written",
-]
+] + WRITTEN
 RULES = {
     "harvune": SHARED + ["signed 64-bit", "decimal"],
     "harvune16": SHARED + ["modulo 2^32", "low 16 bits", "octal", "0x"],
@@ -61,6 +63,22 @@ SIGNALS = {141, 153}
 # of the README and the manual pages give, and the usage and the comment
 # leave to them.
 HANG_UP = {129}
+
+
+def meanings(program):
+    """The words of each exit status of program below 128, as
+    packaging/statuses gives them."""
+    found = {}
+    for line in docs.text("packaging/statuses").split("\n"):
+        words = line.split(" ", 2)
+        if line.strip() and not line.startswith("#") and \
+                words[0] == program:
+            found[int(words[1])] = words[2]
+    if set(found) != STATUSES[program] - SIGNALS:
+        raise docs.Missing("packaging/statuses gives %s the statuses %s, "
+                           "want %s" % (program, sorted(found), sorted(
+                               STATUSES[program] - SIGNALS)))
+    return found
 
 
 def between(text, start, end, name):
@@ -264,18 +282,30 @@ def check(top, programs):
             "the comment atop %s.cpp" % program: comment(program),
         }
         for place, (text, statuses) in places.items():
+            # The README, a first look, gives the statuses below 128 and
+            # the input's main rules, and leaves the rest to the manual.
+            first_look = place == "README.md"
             want = STATUSES[program]
-            if place == "README.md" or place.endswith(".1.in"):
+            if first_look:
+                want = want - SIGNALS
+            elif place.endswith(".1.in"):
                 want = want | HANG_UP
             if statuses != want:
                 faults.append("%s gives the statuses %s, want %s" % (
                     place, sorted(statuses), sorted(want)))
             rules = RULES[program]
-            if not place.endswith("--help"):
+            if first_look:
+                rules = [rule for rule in rules if rule not in WRITTEN]
+            elif not place.endswith("--help"):
                 rules = rules + DETAILS[program]
             for rule in rules:
                 if rule not in text:
                     faults.append("%s does not say \"%s\"" % (place, rule))
+            for status, words in sorted(meanings(program).items()):
+                if plain(words) not in text:
+                    faults.append("%s does not give status %d the words "
+                                  "\"%s\" of packaging/statuses" % (
+                                      place, status, words))
         dos_name = dos.NAMES[program]
         for note_path, name in (("packaging/README-windows.txt", program),
                                 ("packaging/README-wasi.txt", program),

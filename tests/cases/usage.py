@@ -29,15 +29,16 @@ and nothing for any other number or none.
 }
 STATUSES = {
     "harvune": """\
-: 0 when the line was written, 1 when no
-sequence holds the number, 2 when the input holds no number
-in range or cannot be read, or the line could not be written
-(the part already written when the output filled stays).
+: 0 when the answer line was written, 1 when
+no sequence holds the number, 2 when the input holds no number
+in the signed 64-bit range or cannot be read, or the line could
+not be written (the part already written when the output
+filled stays).
 """,
     "harvune16": """\
-: 0, or 2 when the input cannot be read or a
-line could not be written (the part already written when the
-output filled stays).
+: 0 when the answer line, if any, was written,
+2 when the input cannot be read or a line could not be written
+(the part already written when the output filled stays).
 """,
 }
 SIGNALS = """\
