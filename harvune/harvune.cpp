@@ -26,9 +26,10 @@
  * Exit status: 0 when the answer line was written; 1 when no sequence
  * holds the number; 2 when the input holds no number in the signed 64-bit
  * range or cannot be read, or the line could not be written, of which the
- * part already written when the output filled stays.  A shell reports 141 when the
- * reader of the output has gone (SIGPIPE), and 153 when the output reached
- * the file-size limit (SIGXFSZ).  Nothing is written to standard error.
+ * part already written when the output filled stays.  A shell reports 141
+ * when the reader of the output has gone (SIGPIPE), and 153 when the output
+ * reached the file-size limit (SIGXFSZ).  Nothing is written to standard
+ * error.
  */
 
 #include <cstdint>
