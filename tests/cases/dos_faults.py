@@ -8,7 +8,7 @@ taken back, so the part DOS took stays written."""
 from harness.case import DOS_FAULTS, Case, Pipe
 
 PROGRAMS = ("harvune", "harvune16")
-REQUIRES = {DOS_FAULTS}
+NEEDS = {DOS_FAULTS}
 
 OLD_CPU = b"This program needs a 386 or later.\n"
 # Both programs answer " +9" with this line.

@@ -11,7 +11,7 @@ where A20 was to be had."""
 from harness.case import OWN_SWITCH, Case, Pipe
 
 PROGRAMS = ("harvune",)
-REQUIRES = {OWN_SWITCH}
+NEEDS = {OWN_SWITCH}
 
 
 def cases(program):

@@ -10,7 +10,7 @@ protected mode exactly where the host let it."""
 from harness.case import DPMI_HOST, Case, Pipe
 
 PROGRAMS = ("harvune",)
-REQUIRES = {DPMI_HOST}
+NEEDS = {DPMI_HOST}
 
 REFUSED = b"The DPMI host refused a 32-bit code descriptor.\n"
 

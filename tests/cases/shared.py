@@ -8,9 +8,9 @@ import signal
 from cases.usage import usage
 from harness.case import (CLOSED, DEV_NULL, FULL, GONE, MASTER, OVER_LIMIT,
                           READ_ONLY_DEVICE, READ_ONLY_TERMINAL, SAME_FILE,
-                          SIGHUP, SIGPIPE, SIGXFSZ, SLOW, Backwards, Case,
-                          Closed, Either, File, HangUp, HeldOpen, Late,
-                          Master, NonBlocking, Pipe, Signalled, Unreadable)
+                          SIGHUP, SIGPIPE, SIGXFSZ, SLOW, Case, Closed, File,
+                          HangUp, HeldOpen, LateSocket, Master, NonBlocking,
+                          Pipe, Signalled, Unreadable, WhereOffered, WrongWay)
 
 # The signals whose default action ends a program, which a case sends to
 # it in its read, as a user or another program may: each ends it, and a
@@ -71,8 +71,8 @@ def shared(program, answered, line, unanswered, status):
              args=["--hel"]),
         Case("answers before the input ends", HeldOpen(answered + b"\n"),
              line, 0),
-        Case("a socket whose data comes late", Late(answered + b"\n"), line,
-             0),
+        Case("a socket whose data comes late",
+             LateSocket(answered + b"\n"), line, 0),
         Case("a socket that drains late", yes, line, 0, stdout=SLOW),
         Case("standard input cannot be read", Unreadable(), b"", 2),
         Case("standard input closed", Closed(), b"", 2),
@@ -86,11 +86,11 @@ def shared(program, answered, line, unanswered, status):
         # such signal (DOS), the hang-up fails the read.
         Case("SIGHUP in the read after the digits",
              HangUp(answered, signalled=True), b"",
-             Either(SIGHUP, 128 + 1, 2)),
+             WhereOffered(SIGHUP, 128 + 1, 2)),
         Case("standard input a terminal given for writing only",
-             Backwards(answered + b"\n"), b"", 2),
+             WrongWay(answered + b"\n"), b"", 2),
         Case("standard input a device given for writing only",
-             Backwards(device=True), b"", 2),
+             WrongWay(device=True), b"", 2),
         Case("standard output a terminal given for reading only", yes, b"",
              2, stdout=READ_ONLY_TERMINAL),
         Case("standard output a device given for reading only", yes, b"", 2,
@@ -110,10 +110,10 @@ def shared(program, answered, line, unanswered, status):
         Case("no answer, nothing to write", Pipe(unanswered), b"", status,
              stdout=FULL),
         # 128 + the signal's number, as a shell reports it.
-        Case("the reader has gone", yes, b"", Either(SIGPIPE, 128 + 13, 2),
-             stdout=GONE),
+        Case("the reader has gone", yes, b"",
+             WhereOffered(SIGPIPE, 128 + 13, 2), stdout=GONE),
         Case("a file at its size limit", yes, b"",
-             Either(SIGXFSZ, 128 + 25, 2), stdout=OVER_LIMIT),
+             WhereOffered(SIGXFSZ, 128 + 25, 2), stdout=OVER_LIMIT),
     ] + signalled(answered) + \
         limited(answered, line, unanswered, status, help_text) + \
         tails(answered, line, help_text)

@@ -6,8 +6,8 @@ gave with what the case wants.
 Standard input is one mode: a pipe that holds bytes and then ends (Pipe), a
 pipe held open after them (HeldOpen), a terminal that hangs up after them,
 so that the next read fails, or whose shell's SIGHUP comes first (HangUp),
-a terminal or a device given for writing only (Backwards), a socket whose
-bytes come only once the program waits for them (Late), a terminal left
+a terminal or a device given for writing only (WrongWay), a socket whose
+bytes come only once the program waits for them (LateSocket), a terminal left
 non-blocking (NonBlocking), the master of a pseudo-terminal (Master), a
 pipe held open whose reader is sent a signal (Signalled), an input that
 cannot be read at all (Unreadable), a regular file that holds bytes (File),
@@ -21,9 +21,10 @@ read and written (SAME_FILE), or none, closed (CLOSED).
 
 A platform offers a set of facilities.  A case that needs one that its
 platform lacks is skipped, and the facility's sentence is the reason; a
-result that depends on one (Either) is what the platform's facilities make
-it.  A platform may also hold lines of at most so many characters (its
-LINE_LIMIT): a case with a longer line is skipped there (too_long).
+result that depends on one (WhereOffered) is what the platform's
+facilities make it.  A platform may also hold lines of at most so many
+characters (its LINE_LIMIT): a case with a longer line is skipped there
+(too_long).
 """
 
 class Facility:
@@ -82,7 +83,7 @@ SIGHUP = Facility("sighup", "SIGHUP, which a shell whose terminal hung up "
 CRLF = Facility("crlf", "text mode that writes each line end as CR LF")
 
 
-class Either:
+class WhereOffered:
     """A result that depends on a facility: yes where the platform offers
     it, no where it does not."""
 
@@ -97,7 +98,7 @@ class Either:
 
 def given(value, offered):
     """value as the facilities offered make it."""
-    return value.given(offered) if isinstance(value, Either) else value
+    return value.given(offered) if isinstance(value, WhereOffered) else value
 
 
 class Input:
@@ -135,7 +136,7 @@ class HangUp(Input):
         self.signalled = signalled
 
 
-class Backwards(Input):
+class WrongWay(Input):
     """A raw terminal that holds data, or with device a device that could
     be read without end (/dev/zero), given as standard input for writing
     only: every read of it fails."""
@@ -147,7 +148,7 @@ class Backwards(Input):
         self.device = device
 
 
-class Late(Input):
+class LateSocket(Input):
     """A socket that holds nothing until the program is blocked in a read
     of it; then it gets the data and ends."""
 
@@ -231,7 +232,7 @@ class Case:
     out      the exact bytes written, with each line end as LF; for the
              output SAME_FILE, what the input file holds afterwards
     status   the exit status, 128 + N for a program that signal N ended,
-             as a shell reports it, or an Either of two
+             as a shell reports it, or a WhereOffered of two
     args     the arguments
     stdout   an Output
     limited  the program runs within the platform's memory limit

@@ -9,12 +9,12 @@ it is cross-compiled and links musl, the emulator or the line that names it
 missing, the programs' paths and their facts (PROGRAM.json), and a folder
 for what the tests keep.  Every file of tests/platforms/ is a platform,
 which says from the site whether it applies (applies), what the programs
-say there (SAYS), what it offers (FEATURES, or features(opts)), the longest
-line it can give, where it has a limit (LINE_LIMIT), how many processors
-it keeps busy, as many as the cases it runs at once (PROCESSORS, 1 where
-it says none), and how it runs a case (run).  A script of which the
-platform can run no case ends with SKIPPED, which ctest counts as a test
-skipped.
+say there (WORDING), what it offers (FACILITIES, or facilities(opts)), the
+longest line it can give, where it has a limit (LINE_LIMIT), how many
+processors it keeps busy, as many as the cases it runs at once
+(PROCESSORS, 1 where it says none), and how it runs a case (run).  A
+script of which the platform can run no case ends with SKIPPED, which
+ctest counts as a test skipped.
 
 Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
        run.py --site SITE --describe [--platforms P,...]
@@ -22,7 +22,7 @@ Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
        run.py --site SITE --summary
        run.py --scripts
   CASES              a file of tests/cases/ that defines cases(program),
-                     PROGRAMS, the programs it is for, and REQUIRES where
+                     PROGRAMS, the programs it is for, and NEEDS where
                      all of its cases need some facilities
   --platform P       the file of tests/platforms/ that runs them
   --program NAME     the program that the cases run, of the site's
@@ -168,10 +168,10 @@ def list_scripts():
             print(" ".join((name[:-3],) + tuple(module.PROGRAMS)))
 
 
-def features(platform, opts):
-    if hasattr(platform, "features"):
-        return platform.features(opts)
-    return set(platform.FEATURES)
+def facilities(platform, opts):
+    if hasattr(platform, "facilities"):
+        return platform.facilities(opts)
+    return set(platform.FACILITIES)
 
 
 def reason(needs, offered, longer=None):
@@ -229,13 +229,13 @@ def run_cases(platform, opts):
     """Runs the file of cases on the platform: decides which cases it can
     run, runs them, and compares what each gave with what it wants."""
     module = load_cases(opts.cases)
-    offered = features(platform, opts)
-    whole = reason(getattr(module, "REQUIRES", ()), offered)
+    offered = facilities(platform, opts)
+    whole = reason(getattr(module, "NEEDS", ()), offered)
     if whole:
         print("SKIP every case: %s" % whole)
         keep_skipped(opts, [["every case", whole]])
         sys.exit(SKIPPED)
-    cases = module.cases(Program(opts.facts, platform.SAYS))
+    cases = module.cases(Program(opts.facts, platform.WORDING))
     names = [case.name for case in cases]
     for name in names:
         if names.count(name) > 1:
@@ -249,7 +249,7 @@ def run_cases(platform, opts):
         if why:
             print("SKIP %s: %s" % (case.name, why))
     keep_skipped(opts, [[case.name, why] for case, why in skipped if why])
-    missing = lacking(platform, opts)
+    missing = missing_part(platform, opts)
     if missing:
         sys.exit(missing)
     if not runnable:
@@ -271,7 +271,7 @@ def run_cases(platform, opts):
 def summary(site, names):
     """The cases that the last run's scripts skipped: for each platform,
     or platforms that skip alike, one text of how many for each reason
-    (counted), wrapped; with names, then the cases of each script under
+    (tally), wrapped; with names, then the cases of each script under
     each platform and reason."""
     folder = os.path.join(site["work"], "skipped")
     grouped = {}
@@ -288,7 +288,7 @@ def summary(site, names):
         "each by name" if names else "%s=cases names each" % SKIPPED_NAMES))
     alike = {}
     for platform, reasons in sorted(grouped.items()):
-        alike.setdefault(counted(reasons), []).append(platform)
+        alike.setdefault(tally(reasons), []).append(platform)
     for told, platforms in sorted(alike.items(), key=lambda item: item[1]):
         print(textwrap.fill("%s: %s" % (", ".join(platforms), told), 79,
                             initial_indent="  ", subsequent_indent="    ",
@@ -303,7 +303,7 @@ def summary(site, names):
                 print("      %s: %s" % (script, "; ".join(cases)))
 
 
-def counted(reasons):
+def tally(reasons):
     """How many cases a platform skipped for each reason (reasons: each
     reason's cases by script), the most first, as one text; a script none
     of whose cases it can run is named."""
@@ -322,7 +322,7 @@ def counted(reasons):
     return "; ".join(told)
 
 
-def each(run, cases, workers):
+def in_parallel(run, cases, workers):
     """run(case) for every case, workers of them at once (the platform's
     PROCESSORS): a list of what each found."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
@@ -387,18 +387,18 @@ def processors(platform):
     return getattr(platform, "PROCESSORS", 1)
 
 
-def checked(platform):
+def own_check(platform):
     """What the platform's own check finds missing (a module, a runtime),
     or None."""
     return platform.check() if hasattr(platform, "check") else None
 
 
-def lacking(platform, opts):
+def missing_part(platform, opts):
     """The line that names what the platform needs and lacks, or None: its
     module's own check, or the build's emulator, missing."""
     if emulated(platform) and opts.site_data["emulator_missing"]:
         return opts.site_data["emulator_missing"]
-    return checked(platform)
+    return own_check(platform)
 
 
 def describe(site, asked):
@@ -448,13 +448,13 @@ def run_main(argv):
     opts.facts = site["facts"][program]
     opts.processors = processors(platform)
     if opts.check:
-        missing = checked(platform)
+        missing = own_check(platform)
         if missing:
             print(missing)
         sys.exit(1 if missing else 0)
     if opts.fixture:
         # A step or check of the platform's own needs what its cases need.
-        missing = lacking(platform, opts)
+        missing = missing_part(platform, opts)
         if missing:
             print(missing)
             sys.exit(1)

@@ -7,7 +7,7 @@ import json
 from harness import docs
 
 
-class Says:
+class Wording:
     """What the README and docs/ports.md promise that a program says on a
     platform, which its file in tests/platforms/ declares, apart from the
     build:
@@ -51,7 +51,7 @@ def documented_version():
 class Program:
     """The program: its name, which the build gives (PROGRAM.json), the
     version the README shows, and what it must say on the platform (a
-    Says)."""
+    Wording)."""
 
     def __init__(self, facts_path, says):
         with open(facts_path) as f:

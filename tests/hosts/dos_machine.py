@@ -10,12 +10,12 @@ from the address its linked file gives."""
 
 from harness import case as c
 from harness.case import Result
-from harness.main import each
+from harness.main import in_parallel
 from hosts import dos_host
 
 # The program's .EXE is loaded here, not run by the build's emulator.
 EMULATOR = False
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
+FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.HANG_UP, c.UNREADABLE,
             c.FULL_OUTPUT, c.CLOSED_STREAM, c.COMMAND_TAILS, c.DOS_FAULTS,
             c.CRLF}
 # The emulated CPU runs in this process, one case at a time.
@@ -71,5 +71,5 @@ def run(machine, opts, cases):
         main = dos_host.global_symbol(elf, "main")
         if main is None:
             raise SystemExit("%s has no global main" % elf)
-    return each(lambda case: run_one(exe, machine, main, case), cases,
+    return in_parallel(lambda case: run_one(exe, machine, main, case), cases,
                 opts.processors)

@@ -23,7 +23,7 @@ from harness import case as c
 from harness.case import Result
 from harness.watch import Watch
 
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
+FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.FULL_OUTPUT, c.COMMAND_TAILS,
             c.CRLF}
 # One start of DOSBox runs every case.
 PROCESSORS = 1
@@ -107,7 +107,7 @@ def exception(memory, opts):
         shutil.rmtree(work, ignore_errors=True)
     failed = 0
     for case, result in zip(cases, results):
-        fault = c.compare(case, FEATURES, result)
+        fault = c.compare(case, FACILITIES, result)
         if fault:
             failed += 1
             print("FAIL %s: %s" % (case.name, fault))

@@ -46,7 +46,7 @@ from harness.watch import Watch
 from hosts import process, wasi
 
 EMULATOR = False
-SAYS = wasi.SAYS
+WORDING = wasi.WORDING
 # One browser, whose processes keep some two processors busy, runs the
 # cases one after the other.
 PROCESSORS = 2
@@ -75,7 +75,7 @@ class Engine:
     asked to open the page with scripts off (unscripted)."""
 
     def __init__(self, name, find, missing, needs=(), screenshot=False,
-                 tries=TRIES, features=(), schemes=("light",),
+                 tries=TRIES, facilities=(), schemes=("light",),
                  unscripted=False):
         self.name = name
         self.find = find
@@ -83,7 +83,7 @@ class Engine:
         self.needs = list(needs)
         self.screenshot = screenshot
         self.tries = tries
-        self.features = set(features)
+        self.facilities = set(facilities)
         self.schemes = list(schemes)
         self.unscripted = unscripted
 

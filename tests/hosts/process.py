@@ -95,7 +95,7 @@ def run_in_modes(command, case, memory_kib, env):
         return run_held_open(command, case, env)
     if isinstance(case.stdin, c.HangUp):
         return run_hang_up(command, case, env)
-    if isinstance(case.stdin, c.Late):
+    if isinstance(case.stdin, c.LateSocket):
         return run_late(command, case, env)
     if isinstance(case.stdin, c.Signalled):
         return run_signalled(command, case, env)
@@ -190,7 +190,7 @@ def run_redirected(command, case, memory_kib, env, held):
         opened.append(redirect["stdin"])
     elif isinstance(case.stdin, c.Closed):
         redirect["stdin"] = subprocess.DEVNULL
-    elif isinstance(case.stdin, c.Backwards):
+    elif isinstance(case.stdin, c.WrongWay):
         redirect["stdin"] = backwards(case.stdin.device, os.O_WRONLY,
                                       case.data, held)
         if redirect["stdin"] is None:

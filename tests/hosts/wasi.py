@@ -4,13 +4,13 @@
 firefox.py, webkit.py), which all run the same .wasm files."""
 
 from harness import case as c
-from harness.program import Says
+from harness.program import Wording
 from hosts import process
 
 # What both runtimes can set up, as processes of this machine; Node ignores
 # SIGPIPE and SIGXFSZ, but SIGHUP ends it; a memory limit would bind Node,
 # not the program.
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
+FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.FILE_OFFSET,
             c.CLOSED_STREAM, c.SIGHUP, c.NULL_DEVICE, c.ONE_FILE,
             c.QUIET_CORE}
@@ -19,7 +19,7 @@ FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
 PROCESSORS = 2
 # As docs/ports.md gives it: the command is the program's name, and the
 # documentation the package's README.
-SAYS = Says(command="{program}", slash_help=False, status="Exit status",
+WORDING = Wording(command="{program}", slash_help=False, status="Exit status",
             signals=False, manual="README")
 
 
@@ -28,6 +28,6 @@ def built(site):
     return site["port"] == "wasi"
 
 
-def features(command):
+def facilities(command):
     """What a runtime offers, whose programs run as command."""
-    return set(FEATURES) | process.machine(command)
+    return set(FACILITIES) | process.machine(command)

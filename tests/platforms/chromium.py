@@ -9,7 +9,7 @@ import os
 import shutil
 
 from hosts import page, wasi
-from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, WORDING  # noqa: F401
 
 
 def applies(site):
@@ -21,5 +21,5 @@ ENGINE = page.Engine(
     lambda: os.environ.get("HARVUNE_CHROMIUM") or shutil.which("chromium"),
     "chromium not found: install Debian's chromium", screenshot=True,
     schemes=("light", "dark"), unscripted=True)
-FEATURES = ENGINE.features
+FACILITIES = ENGINE.facilities
 check, run, fixture = page.bind(ENGINE)

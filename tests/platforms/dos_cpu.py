@@ -9,8 +9,8 @@ from hosts import dos, dos_machine
 from hosts.dos_machine import (EMULATOR, PROCESSORS,  # noqa: F401
                                applies, check)
 
-FEATURES = dos_machine.FEATURES | {c.OWN_SWITCH}
-SAYS = dos.SAYS
+FACILITIES = dos_machine.FACILITIES | {c.OWN_SWITCH}
+WORDING = dos.WORDING
 
 
 def run(opts, cases):

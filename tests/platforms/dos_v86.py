@@ -5,10 +5,10 @@ no DPMI host, as under a memory manager that offers none: a program for
 protected mode runs its real-mode build there."""
 
 from hosts import dos, dos_machine
-from hosts.dos_machine import (EMULATOR, FEATURES, PROCESSORS,  # noqa: F401
+from hosts.dos_machine import (EMULATOR, FACILITIES, PROCESSORS,  # noqa: F401
                                applies, check)
 
-SAYS = dos.SAYS
+WORDING = dos.WORDING
 
 
 def run(opts, cases):

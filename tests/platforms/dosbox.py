@@ -3,10 +3,10 @@
 a program for protected mode turns A20 on through port 92h."""
 
 from hosts import dos, dosbox
-from hosts.dosbox import (FEATURES, FIXTURES, HELPERS,  # noqa: F401
+from hosts.dosbox import (FACILITIES, FIXTURES, HELPERS,  # noqa: F401
                           PROCESSORS, applies)
 
-SAYS = dos.SAYS
+WORDING = dos.WORDING
 
 
 def run(opts, cases):

@@ -10,7 +10,7 @@ import os
 import shutil
 
 from hosts import page, wasi
-from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, WORDING  # noqa: F401
 
 
 def applies(site):
@@ -23,5 +23,5 @@ ENGINE = page.Engine(
     or shutil.which("firefox"),
     "firefox-esr not found: install Debian's firefox-esr",
     tries=[kind for kind in page.TRIES if kind != "frame"])
-FEATURES = ENGINE.features
+FACILITIES = ENGINE.facilities
 check, run, fixture = page.bind(ENGINE)

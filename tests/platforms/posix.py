@@ -3,17 +3,17 @@
 its emulator: every case runs as a process of its own, side by side."""
 
 from harness import case as c
-from harness.main import each
-from harness.program import Says
+from harness.main import in_parallel
+from harness.program import Wording
 from hosts import process
 
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
+FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.SIGPIPE, c.SIGXFSZ,
             c.SIGHUP, c.FILE_OFFSET, c.CLOSED_STREAM, c.NULL_DEVICE,
             c.ONE_FILE}
 # As the README and the manual pages give it: the signals' statuses, and
 # the manual page.
-SAYS = Says(command="{program}", slash_help=False, status="Exit status",
+WORDING = Wording(command="{program}", slash_help=False, status="Exit status",
             signals=True, manual="{program}(1)")
 # As docs/building.md promises for the programs linked statically with
 # musl: run natively, they run within 256 KiB of address space, as after
@@ -34,8 +34,8 @@ def memory_limit(opts):
     return MEMORY_KIB if site["musl"] and not site["cross"] else None
 
 
-def features(opts):
-    offered = set(FEATURES) | process.machine(opts.command)
+def facilities(opts):
+    offered = set(FACILITIES) | process.machine(opts.command)
     # qemu-user writes a line of its own for a signal that dumps core.
     if not opts.site_data["cross"]:
         offered.add(c.QUIET_CORE)
@@ -46,5 +46,5 @@ def features(opts):
 
 def run(opts, cases):
     limit = memory_limit(opts)
-    return each(lambda case: process.run(opts.command, case, limit),
+    return in_parallel(lambda case: process.run(opts.command, case, limit),
                 cases, opts.processors)

@@ -15,11 +15,11 @@ import os
 import tempfile
 
 from harness import case as c
-from harness.main import each
+from harness.main import in_parallel
 from hosts import process, wasi
 
-FEATURES = wasi.FEATURES
-SAYS = wasi.SAYS
+FACILITIES = wasi.FACILITIES
+WORDING = wasi.WORDING
 PROCESSORS = wasi.PROCESSORS
 
 
@@ -27,12 +27,12 @@ def applies(site):
     return wasi.built(site)
 
 
-def features(opts):
-    return wasi.features(opts.command)
+def facilities(opts):
+    return wasi.facilities(opts.command)
 
 
 def run(opts, cases):
-    return each(lambda case: process.run(opts.command, case), cases,
+    return in_parallel(lambda case: process.run(opts.command, case), cases,
                 opts.processors)
 
 

@@ -9,14 +9,14 @@ import os
 import shutil
 import subprocess
 
-from harness.main import each
+from harness.main import in_parallel
 from hosts import process, wasi
 
 # The program's .wasm is given to the runner here, not run by the build's
 # emulator, which is Node's WASI.
 EMULATOR = False
-FEATURES = wasi.FEATURES
-SAYS = wasi.SAYS
+FACILITIES = wasi.FACILITIES
+WORDING = wasi.WORDING
 PROCESSORS = wasi.PROCESSORS
 HOSTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
     __file__))), "hosts")
@@ -46,11 +46,11 @@ def check():
     return None
 
 
-def features(opts):
-    return wasi.features([node()] if node() else [])
+def facilities(opts):
+    return wasi.facilities([node()] if node() else [])
 
 
 def run(opts, cases):
     command = [node(), RUNNER] + opts.command
-    return each(lambda case: process.run(command, case), cases,
+    return in_parallel(lambda case: process.run(command, case), cases,
                 opts.processors)

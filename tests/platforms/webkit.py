@@ -12,7 +12,7 @@ import glob
 import os
 
 from hosts import page, wasi
-from hosts.page import EMULATOR, FIXTURES, PROCESSORS, SAYS  # noqa: F401
+from hosts.page import EMULATOR, FIXTURES, PROCESSORS, WORDING  # noqa: F401
 
 
 
@@ -35,7 +35,7 @@ ENGINE = page.Engine(
             "webkit2gtk-driver"),
            ("Xvfb", "Xvfb not found: install Debian's xvfb")],
     tries=[kind for kind in page.TRIES if kind != "frame"])
-FEATURES = ENGINE.features
+FACILITIES = ENGINE.facilities
 # The most characters that WebKit's text box holds: it cuts a longer text.
 LINE_LIMIT = 524288
 check, run, fixture = page.bind(ENGINE)

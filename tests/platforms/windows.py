@@ -17,15 +17,15 @@ behind (tests/hosts/wine-server)."""
 import os
 
 from harness import case as c
-from harness.main import each
-from harness.program import Says
+from harness.main import in_parallel
+from harness.program import Wording
 from hosts import process
 
-FEATURES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
+FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.NULL_DEVICE, c.CRLF}
 # As the README and the package's README.txt give it: /? for help, and the
 # README.txt above the programs' folder.
-SAYS = Says(command="{program}", slash_help=True, status="Exit status",
+WORDING = Wording(command="{program}", slash_help=True, status="Exit status",
             signals=False, manual="README.txt, in the folder above bin")
 # Two cases at once, each a program under Wine, whose server serves them
 # both.
@@ -67,5 +67,5 @@ def fixture(name, opts):
 
 def run(opts, cases):
     env = environment(opts)
-    return each(lambda case: process.run(opts.command, case, env=env),
+    return in_parallel(lambda case: process.run(opts.command, case, env=env),
                 cases, opts.processors)

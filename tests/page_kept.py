@@ -2,7 +2,7 @@
 """The page that the repository keeps for a clone to open with no build,
 docs/harvune.html, is the very page that this build makes.
 
-Usage: kept.py MADE KEPT"""
+Usage: page_kept.py MADE KEPT"""
 
 import sys
 
