@@ -52,6 +52,7 @@ Usage: run.py CASES --site SITE --platform P --program NAME [--helper N=PATH]
                      its name, then the programs it is for
 """
 
+import argparse
 import concurrent.futures
 import importlib
 import json
@@ -113,36 +114,48 @@ class Options:
         self.processors = 1
 
 
+def helper(word):
+    """A --helper's NAME=PATH, as (NAME, PATH)."""
+    name, equals, path = word.partition("=")
+    if not (name and equals and path):
+        raise argparse.ArgumentTypeError("%r is no NAME=PATH" % word)
+    return name, path
+
+
 def parse_args(argv):
+    """The command line, as the usage above gives it, into Options; ends
+    with the usage and the fault, status 2, where it is none of them."""
     usage = __doc__.split("\n\n")[2]
+    # The synopsis, its lines up to the options' list.
+    synopsis = usage.split("\n  CASES")[0].replace("Usage: ", "", 1)
+    parser = argparse.ArgumentParser(prog=os.path.basename(argv[0]),
+                                     usage=synopsis, add_help=False)
+    parser.add_argument("cases", nargs="?")
+    for option in ("--site", "--platform", "--platforms", "--program",
+                   "--fixture"):
+        parser.add_argument(option)
+    parser.add_argument("--helper", type=helper, action="append",
+                        default=[])
+    for flag in ("--check", "--describe", "--summary", "--scripts"):
+        parser.add_argument(flag, action="store_true")
+    given = parser.parse_args(argv[1:])
     opts = Options()
-    words = argv[1:]
-    valued = {"--site": "site", "--platform": "platform",
-              "--platforms": "platforms", "--program": "program",
-              "--fixture": "fixture"}
-    while words:
-        word = words.pop(0)
-        if word in valued and words:
-            setattr(opts, valued[word], words.pop(0))
-        elif word == "--helper" and words and "=" in words[0]:
-            name, path = words.pop(0).split("=", 1)
-            opts.helpers[name] = path
-        elif word in ("--check", "--describe", "--summary", "--scripts"):
-            setattr(opts, word[2:], True)
-        elif not word.startswith("-") and opts.cases is None:
-            opts.cases = word
+    for name, value in vars(given).items():
+        if name == "helper":
+            opts.helpers = dict(value)
         else:
-            sys.exit(usage)
+            setattr(opts, name, value)
     if opts.scripts:
         return opts
     if not opts.site:
-        sys.exit(usage)
+        parser.error("--site is needed")
     if opts.describe or opts.summary:
         return opts
     if not opts.platform or not re.fullmatch(r"[a-z0-9_]+", opts.platform):
-        sys.exit(usage)
+        parser.error("--platform needs the name of a file of tests/platforms/")
     if not (opts.check or opts.fixture) and not (opts.cases and opts.program):
-        sys.exit(usage)
+        parser.error("a file of cases and --program are needed, or --check "
+                     "or --fixture")
     return opts
 
 
