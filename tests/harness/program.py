@@ -7,19 +7,23 @@ import json
 from harness import docs
 
 
-class Wording:
-    """What the README and docs/ports.md promise that a program says on a
-    platform, which its file in tests/platforms/ declares, apart from the
-    build:
+# The programs of the project, in the order that the docs name them.
+PROGRAMS = ("harvune", "harvune16")
+# Where the docs give each platform's wording of the usage.
+WORDS = ("docs/ports.md", "## The usage on each platform", "| platform |")
 
-    command     the command as typed there: a dict from each program to it,
-                or a format of {program}
+
+class Wording:
+    """What docs/ports.md's table promises that the programs say on a
+    platform, apart from the build, which its file in tests/platforms/
+    names (documented):
+
+    command     the command as typed there, for each program
     slash_help  whether /? asks for help, as --help does
     status      the word for the exit status in the usage
     signals     whether the usage gives the statuses that a shell reports
                 for SIGPIPE and SIGXFSZ
-    manual      the documentation that the usage names: a format of
-                {program}
+    manual      the documentation that the usage names, for each program
     """
 
     def __init__(self, command, slash_help, status, signals, manual):
@@ -30,12 +34,30 @@ class Wording:
         self.manual = manual
 
     def command_of(self, program):
-        if isinstance(self.command, dict):
-            return self.command[program]
-        return self.command.format(program=program)
+        return self.command[program]
 
     def manual_of(self, program):
-        return self.manual.format(program=program)
+        return self.manual[program]
+
+
+def documented(platform):
+    """The Wording that docs/ports.md's table gives platform, the first
+    cell of its row: a code for each program, or one for both, where the
+    table names the command and the documentation."""
+    row = docs.rows(*WORDS, platform)[0]
+
+    def each(cell):
+        codes = row[cell].split("`")[1::2][:len(PROGRAMS)]
+        if len(codes) == 1:
+            codes *= len(PROGRAMS)
+        if len(codes) != len(PROGRAMS):
+            raise docs.Missing("%s: the row of %s names no %s" % (
+                WORDS[0], platform, "command" if cell == 1 else "document"))
+        return dict(zip(PROGRAMS, codes))
+
+    return Wording(command=each(1), slash_help=row[2] == "yes",
+                   status=docs.code(WORDS[0], row, 3),
+                   signals=row[4] == "given", manual=each(5))
 
 
 def documented_version():

@@ -4,7 +4,7 @@ on an emulated CPU, dos_cpu.py): what DOS's pages promise that the
 programs say."""
 
 from harness import docs
-from harness.program import Wording
+from harness.program import documented
 
 
 def names():
@@ -16,7 +16,6 @@ def names():
 
 
 NAMES = names()
-# As the README and docs/ports.md give them: the 8.3 names, /? for help,
-# ERRORLEVEL, no signals, and the package's READ.ME.
-WORDING = Wording(command=NAMES, slash_help=True, status="ERRORLEVEL",
-            signals=False, manual="DOC\\HARVUNE\\READ.ME")
+# As docs/ports.md gives them: the 8.3 names, /? for help, ERRORLEVEL,
+# no signals, and the package's READ.ME.
+WORDING = documented("DOS")

@@ -4,7 +4,7 @@
 firefox.py, webkit.py), which all run the same .wasm files."""
 
 from harness import case as c
-from harness.program import Wording
+from harness.program import documented
 from hosts import process
 
 # What both runtimes can set up, as processes of this machine; Node ignores
@@ -17,10 +17,9 @@ FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
 # Two cases at once under a runtime, each a start of Node that keeps about
 # one processor busy.
 PROCESSORS = 2
-# As docs/ports.md gives it: the command is the program's name, and the
-# documentation the package's README.
-WORDING = Wording(command="{program}", slash_help=False, status="Exit status",
-            signals=False, manual="README")
+# As docs/ports.md gives it for WebAssembly: the command is the program's
+# name, and the documentation the package's README.
+WORDING = documented("WebAssembly")
 
 
 def built(site):

@@ -4,17 +4,16 @@ its emulator: every case runs as a process of its own, side by side."""
 
 from harness import case as c
 from harness.main import in_parallel
-from harness.program import Wording
+from harness.program import documented
 from hosts import process
 
 FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.SIZE_LIMIT, c.SIGPIPE, c.SIGXFSZ,
             c.SIGHUP, c.FILE_OFFSET, c.CLOSED_STREAM, c.NULL_DEVICE,
             c.ONE_FILE}
-# As the README and the manual pages give it: the signals' statuses, and
-# the manual page.
-WORDING = Wording(command="{program}", slash_help=False, status="Exit status",
-            signals=True, manual="{program}(1)")
+# As docs/ports.md gives it for Unix: the signals' statuses, and the
+# manual page.
+WORDING = documented("Unix")
 # As docs/building.md promises for the programs linked statically with
 # musl: run natively, they run within 256 KiB of address space, as after
 # ulimit -v 256.  Under an emulator the limit would bind the emulator.

@@ -18,15 +18,14 @@ import os
 
 from harness import case as c
 from harness.main import in_parallel
-from harness.program import Wording
+from harness.program import documented
 from hosts import process
 
 FACILITIES = {c.ANY_INPUT, c.ARGUMENTS, c.HELD_OPEN, c.UNREADABLE,
             c.FULL_OUTPUT, c.READER_GONE, c.NULL_DEVICE, c.CRLF}
-# As the README and the package's README.txt give it: /? for help, and the
-# README.txt above the programs' folder.
-WORDING = Wording(command="{program}", slash_help=True, status="Exit status",
-            signals=False, manual="README.txt, in the folder above bin")
+# As docs/ports.md gives it for Windows: /? for help, and the README.txt
+# above the programs' folder.
+WORDING = documented("Windows")
 # Two cases at once, each a program under Wine, whose server serves them
 # both.
 PROCESSORS = 2
