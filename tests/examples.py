@@ -6,9 +6,11 @@ and must write exactly the lines that the document shows after it, and
 nothing on standard error; a last line "..." stands for lines not shown.
 One line a failure, naming the document and the command.
 
-Usage: python3 tests/examples.py DOCUMENT -- HARVUNE HARVUNE16
+Usage: python3 tests/examples.py DOCUMENT [HEADING] -- HARVUNE HARVUNE16
   DOCUMENT   as from the top of the source tree: README.md,
              harvune/harvune.1.in
+  HEADING    the section of DOCUMENT whose examples run, its heading
+             ("## The usage on each platform"); all of them without one
 """
 
 import os
@@ -27,9 +29,10 @@ def shown_matches(got, shown):
     return got == shown
 
 
-def check(document, programs):
-    """The faults of the examples of document, run with programs."""
-    found = docs.examples(document)
+def check(document, heading, programs):
+    """The faults of the examples of document, or of its section under
+    heading, run with programs."""
+    found = docs.examples(document, heading)
     if not found:
         return ["%s shows no example" % document]
     folders = [os.path.dirname(os.path.abspath(path)) for path in programs]
@@ -51,10 +54,14 @@ def check(document, programs):
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[2] != "--":
+    words = sys.argv[1:]
+    if "--" not in words or len(words) - words.index("--") != 3 or \
+            words.index("--") not in (1, 2):
         sys.exit(__doc__.split("\n\n")[-1])
+    at = words.index("--")
     try:
-        faults = check(sys.argv[1], sys.argv[3:])
+        faults = check(words[0], words[1] if at == 2 else None,
+                       words[at + 1:])
     except docs.Missing as missing:
         faults = [str(missing)]
     for fault in faults:

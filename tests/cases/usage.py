@@ -3,58 +3,57 @@
 lines of each program's own, around the lines that the platform words in
 its own way (what its file in tests/platforms/ says: the command as typed,
 /? where it asks for help, the word for the exit status, the statuses a
-shell reports for a signal, the documentation)."""
+shell reports for a signal, the documentation).
 
-# The program's own lines: between the first line and the exit status,
-# then those of the exit status after its word.
-ABOUT = {
-    "harvune": """\
-Reads one signed 64-bit decimal number from standard input:
-white space (space, tab, line feed, vertical tab, form feed,
-carriage return) is skipped, then an optional + or - and the
-digits are taken, up to the first byte that is not a digit.
-When one of four sequences holds the number, writes a count
-and the number as one line.
-""",
-    "harvune16": """\
-Reads one integer from standard input: white space (space,
-tab, line feed, vertical tab, form feed, carriage return) is
-skipped, then an optional + or -, then decimal digits, octal
-after 0, or hexadecimal after 0x, up to the first byte that is
-no digit of its base, taken modulo 2^32, of which the low 16
-bits are kept.
-Writes "5 9" for 9 and "11 26" for 25, each as one line,
-and nothing for any other number or none.
-""",
-}
-STATUSES = {
-    "harvune": """\
-: 0 when the answer line was written, 1 when
-no sequence holds the number, 2 when the input holds no number
-in the signed 64-bit range or cannot be read, or the line could
-not be written (the part already written when the output
-filled stays).
-""",
-    "harvune16": """\
-: 0 when the answer line, if any, was written,
-2 when the input cannot be read or a line could not be written
-(the part already written when the output filled stays).
-""",
-}
-SIGNALS = """\
-A shell reports 141 when the reader of the output has gone
-(SIGPIPE), 153 when it reached the file-size limit (SIGXFSZ).
-"""
+Each program's own lines, and the signals' lines, are those of its Unix
+usage as docs/ports.md shows it whole ("$ PROGRAM --help"): the lines
+between the first and the one that begins with the Unix word for the exit
+status; that line after the word, and those after it up to the signals'
+lines, which begin "A shell reports", or to the last, "See ..."."""
+
+from harness import docs
+from harness.program import documented
+
+SHOWN = ("docs/ports.md", "## The usage on each platform")
+# Where the signals' lines begin, in a usage that gives them.
+SIGNALS = "A shell reports"
+
+
+def shown(program):
+    """The parts of the usage of program that docs/ports.md shows: its own
+    lines before the exit status, those of the exit status after its
+    word, and the signals' lines, each a text of whole lines."""
+    word = documented("Unix").status
+    lines = dict(docs.examples(*SHOWN)).get("%s --help" % program)
+    if not lines:
+        raise docs.Missing('%s: no example "$ %s --help" under "%s"' % (
+            SHOWN[0], program, SHOWN[1]))
+    starts = [i for i, line in enumerate(lines) if line.startswith(word)]
+    ends = [i for i, line in enumerate(lines) if line.startswith(SIGNALS)]
+    if not starts or not ends or lines[-1] != "See %s(1)." % program:
+        raise docs.Missing('%s: the example "$ %s --help" shows no "%s", '
+                           'no "%s" or no "See %s(1)." last' % (
+                               SHOWN[0], program, word, SIGNALS, program))
+    start, end = starts[0], ends[0]
+    return (whole(lines[1:start]),
+            whole([lines[start][len(word):]] + lines[start + 1:end]),
+            whole(lines[end:-1]))
+
+
+def whole(lines):
+    """lines as a text, each with its line end."""
+    return "".join(line + "\n" for line in lines)
 
 
 def usage(program):
     """The usage of program (a harness.program.Program), as bytes."""
     says = program.says
+    about, statuses, signals = shown(program.name)
     options = "[/? | --help | --version]" if says.slash_help else \
         "[--help | --version]"
     text = "usage: %s %s < NUMBER\n" % (program.command, options)
-    text += ABOUT[program.name] + says.status + STATUSES[program.name]
+    text += about + says.status + statuses
     if says.signals:
-        text += SIGNALS
+        text += signals
     text += "See %s.\n" % program.manual
     return text.encode()

@@ -112,14 +112,14 @@ def example(name, command):
 ROFF = {"\\-": "-", "\\e": "\\", "\\(aq": "'", "\\&": ""}
 
 
-def examples(name):
-    """Every example of name: (command, lines shown), for each line of a
-    code block that starts with "$ " (a Markdown block indented by four
-    spaces, or a manual page's lines between .nf and .fi, its escapes
-    undone), with the lines after it up to the next command or the end of
-    the block.  A last line "..." stands for the rest, which is not
-    shown."""
-    lines = text(name).split("\n")
+def examples(name, heading=None):
+    """Every example of name, or of its section under heading: (command,
+    lines shown), for each line of a code block that starts with "$ " (a
+    Markdown block indented by four spaces, or a manual page's lines
+    between .nf and .fi, its escapes undone), with the lines after it up
+    to the next command or the end of the block.  A last line "..."
+    stands for the rest, which is not shown."""
+    lines = section(name, heading) if heading else text(name).split("\n")
     roff = name.endswith((".1", ".1.in"))
     blocks, block, inside = [], [], False
     for line in lines + [""]:
