@@ -21,6 +21,7 @@ Usage: python3 tests/pages.py SOURCE -- HARVUNE HARVUNE16
   HARVUNE, HARVUNE16   the built programs, run natively for their usage
 """
 
+import json
 import os
 import re
 import subprocess
@@ -225,6 +226,37 @@ def facts(top):
     return faults
 
 
+def architectures(top):
+    """The faults of the architectures that the README and docs/ports.md
+    name: each that a preset cross-builds for (one with a HARVUNE_TRIPLET,
+    in CMakePresets.json, the one place of them, which names it as Debian
+    does in brackets in its displayName) must stand in the README's
+    paragraph on where the programs run and as a row of docs/ports.md's
+    table of architectures."""
+    with open(os.path.join(top, "CMakePresets.json")) as f:
+        presets = json.load(f)["configurePresets"]
+    names = [re.search(r"\((\w+)\)", preset["displayName"]).group(1)
+             for preset in presets
+             if "HARVUNE_TRIPLET" in preset.get("cacheVariables", {})]
+    readme = docs.text("README.md")
+    start = readme.find("on every architecture that")
+    paragraph = readme[start:readme.find("\n\n", start)]
+    rows = [row[0] for row in docs.table(
+        "docs/ports.md", "# Windows, DOS, WebAssembly and other "
+        "architectures", "| architecture |")]
+    faults = []
+    for name in names:
+        if start < 0 or not re.search(r"\b%s\b" % re.escape(name),
+                                      paragraph):
+            faults.append("README.md's paragraph on every architecture does "
+                          "not name %s, which CMakePresets.json builds for"
+                          % name)
+        if not any(row.split(" ")[0] == name for row in rows):
+            faults.append("docs/ports.md's table of architectures has no row "
+                          "for %s, which CMakePresets.json builds for" % name)
+    return faults
+
+
 def addresses():
     """The faults of the address for bugs that the README gives: it must
     be the changelog's newest maintainer's, which the manual pages and the
@@ -273,7 +305,7 @@ def platforms(top):
 
 def check(top, programs):
     faults = versions(top) + platforms(top) + pkgbuild() + addresses() + \
-        facts(top)
+        facts(top) + architectures(top)
     for program, path in programs.items():
         places = {
             "README.md": readme(program),
