@@ -105,32 +105,37 @@ def run_in_modes(command, case, memory_kib, env):
         return run_redirected(command, case, memory_kib, env, held)
 
 
-def raw_terminal(data, held):
-    """The slave of a raw terminal that holds data, which stays open with
-    its master until held closes: closing the master hangs it up; None
-    where the terminal never held the data."""
+def raw_pty(held):
+    """A pseudo-terminal whose slave is raw: (master, slave), both open
+    until held closes; closing the master hangs the slave up."""
     master, slave = pty.openpty()
     held.callback(os.close, master)
     held.callback(os.close, slave)
     tty.setraw(slave)
-    os.write(master, data)
-    if not wait_until(lambda: unread(slave) == len(data)):
-        return None
-    return slave
+    return master, slave
+
+
+def typed(data, end, other):
+    """Whether data, written to one end of a pseudo-terminal, has reached
+    the other, where it waits to be read."""
+    os.write(end, data)
+    return wait_until(lambda: unread(other) == len(data))
+
+
+def raw_terminal(data, held):
+    """The slave of a raw terminal that holds data, which stays open with
+    its master until held closes: closing the master hangs it up; None
+    where the terminal never held the data."""
+    master, slave = raw_pty(held)
+    return slave if typed(data, master, slave) else None
 
 
 def master_typed(data, held):
     """The master of a pseudo-terminal on whose raw slave data has been
     typed, which stays open with its slave until held closes; None where
     the master never got the data."""
-    master, slave = pty.openpty()
-    held.callback(os.close, master)
-    held.callback(os.close, slave)
-    tty.setraw(slave)
-    os.write(slave, data)
-    if not wait_until(lambda: unread(master) == len(data)):
-        return None
-    return master
+    master, slave = raw_pty(held)
+    return master if typed(data, slave, master) else None
 
 
 # What this process types on the master that a program wrote to, once the
@@ -223,10 +228,7 @@ def run_redirected(command, case, memory_kib, env, held):
         redirect["stdout"] = os.open("/dev/null", os.O_WRONLY)
         opened.append(redirect["stdout"])
     elif case.stdout is c.MASTER:
-        terminal = pty.openpty()
-        held.callback(os.close, terminal[0])
-        held.callback(os.close, terminal[1])
-        tty.setraw(terminal[1])
+        terminal = raw_pty(held)
         redirect["stdout"] = terminal[0]
     elif case.stdout is c.SAME_FILE:
         redirect["stdout"] = source
